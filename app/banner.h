@@ -1,0 +1,20 @@
+// The program's name and authors' notice, as the banner and the listing's
+// closing credit show them.
+#ifndef GARNOVIK_APP_BANNER_H_
+#define GARNOVIK_APP_BANNER_H_
+
+#include <string>
+#include <string_view>
+
+namespace garnovik {
+
+// Turns the compiler's __DATE__ ("Dec  1 1991", day padded with a blank) into
+// the banner's form "Dec 01 1991".
+std::string bannerDate(std::string_view compilerDate);
+
+// "\nGARNOVIK  <notice>  Compiled Dec 01 1991".
+std::string bannerText();
+
+}  // namespace garnovik
+
+#endif  // GARNOVIK_APP_BANNER_H_

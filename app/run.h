@@ -1,0 +1,28 @@
+// The run sequence: every stage once, in a fixed order. A stage that fails
+// throws its Failure; runProgram prints it and returns status 1.
+#ifndef GARNOVIK_APP_RUN_H_
+#define GARNOVIK_APP_RUN_H_
+
+#include "config/area_selection.h"
+#include "config/config.h"
+#include "platform/date.h"
+
+namespace garnovik {
+
+// Everything the run builds, owned by the program entry for the whole run.
+struct RunState {
+  CalendarDate today;
+  bool combined = false;  // any command-line argument; its text is never read
+  ConfigValues config;
+  IncludeMap include;
+};
+
+// Runs the stages after the screen is cleared; throws Failure.
+void runStages(RunState& state);
+
+// The program entry: returns the exit status.
+int runProgram(int argc, char** argv);
+
+}  // namespace garnovik
+
+#endif  // GARNOVIK_APP_RUN_H_

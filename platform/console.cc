@@ -1,0 +1,38 @@
+#include "platform/console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/dos_text.h"
+
+namespace garnovik {
+namespace {
+
+void writeAll(const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(STDOUT_FILENO, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // a closed console must not stop the listing
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+void consoleWrite(std::string_view text) {
+  std::string out = dosText(text);
+  writeAll(out.data(), out.size());
+}
+
+void consoleClearScreen() {
+  if (::isatty(STDOUT_FILENO) != 1) return;
+  static const char kClear[] = "\x1b[H\x1b[2J";
+  writeAll(kClear, sizeof kClear - 1);
+}
+
+}  // namespace garnovik

@@ -1,0 +1,20 @@
+// The console is DOS text on standard output.
+#ifndef GARNOVIK_PLATFORM_CONSOLE_H_
+#define GARNOVIK_PLATFORM_CONSOLE_H_
+
+#include <string_view>
+
+namespace garnovik {
+
+// Writes text to standard output with every line feed as CR LF, and flushes,
+// so progress shows as it happens and nothing waits in a buffer at exit.
+void consoleWrite(std::string_view text);
+
+// Clears the screen when standard output is a terminal (ESC [ H ESC [ 2 J);
+// writes nothing to a pipe or a file, so redirected output holds exactly the
+// program's own text.
+void consoleClearScreen();
+
+}  // namespace garnovik
+
+#endif  // GARNOVIK_PLATFORM_CONSOLE_H_

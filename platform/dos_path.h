@@ -1,0 +1,81 @@
+// Finding the host's DOS names on a file system where case matters.
+//
+// Names are single-byte text, handled as bytes and never re-encoded; "without
+// regard to case" means the ASCII letters only. A name is looked up as written
+// first; otherwise the first directory entry, in byte order of names, that
+// equals it without regard to case wins.
+//
+// A DOS path ("C:\WC\FILES\ALLFILES.DAT") is split into components: a drive
+// letter and colon at its start are dropped, backslash and slash both separate,
+// empty components and "." are skipped, and ".." goes up one component but
+// never above the root the path is resolved under. A relative path (also a
+// drive-relative one, "C:FILES\") is resolved under the current directory. An
+// absolute path lies below the root of a DOS drive, which here is a folder of
+// the host's emulator: the current directory is tried as that root, then each
+// ancestor, nearest first; the first under which the path names an existing
+// file becomes the run's drive root. The listing is written under that root.
+#ifndef GARNOVIK_PLATFORM_DOS_PATH_H_
+#define GARNOVIK_PLATFORM_DOS_PATH_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace garnovik {
+
+enum class EntryKind { kRegularFile, kDirectory };
+
+// Looks up one name in a directory ("" or "." is the current directory) and
+// returns the path of the entry found (dir + "/" + its actual name, or the bare
+// name in the current directory). Only entries of the wanted kind count, links
+// followed: a directory named like the wanted file is passed over.
+std::optional<std::string> findEntry(const std::string& dir, std::string_view name,
+                                     EntryKind kind);
+
+struct DosPath {
+  bool absolute = false;          // began with a separator after any drive prefix
+  bool endsInSeparator = false;   // the last character was a separator
+  std::vector<std::string> components;
+};
+
+DosPath splitDosPath(std::string_view dosPath);
+
+// Resolves the components under root: the inner ones as directories, the last
+// as a regular file. Empty when any of them does not match.
+std::optional<std::string> resolveUnder(const std::string& root,
+                                        const std::vector<std::string>& components);
+
+// The physical current directory, as getcwd gives it.
+std::string currentDirectory();
+
+struct LocatedFile {
+  bool found = false;
+  std::string path;       // the platform path of the file
+  std::string driveRoot;  // set when an absolute path was found under it
+};
+
+// Finds an existing regular file named by a DOS path, searching ancestors of
+// cwd for the drive root when the path is absolute.
+LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd);
+
+enum class OutputStatus { kExisting, kNew, kCannotCreate };
+
+struct OutputLocation {
+  OutputStatus status = OutputStatus::kCannotCreate;
+  std::string path;  // kExisting: the final file, links followed; kNew: the file to create
+};
+
+// Finds where a file named by a DOS path is to be written: under cwd when the
+// path is relative, under driveRoot (cwd when there is none) when it is
+// absolute, never in other ancestors. Blanks and tabs around the path are not
+// part of it. The directories must exist; the last component names the regular
+// file that matches it, or a new file with the name as written. A path that
+// ends in a separator, whose name is taken by something that is not a regular
+// file, or that names a link pointing nowhere, cannot be created.
+OutputLocation locateDosOutput(std::string_view dosPath, const std::string& cwd,
+                               const std::string& driveRoot);
+
+}  // namespace garnovik
+
+#endif  // GARNOVIK_PLATFORM_DOS_PATH_H_

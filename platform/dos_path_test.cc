@@ -1,0 +1,134 @@
+#include "platform/dos_path.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tools/temp_dir.h"
+
+namespace garnovik {
+namespace {
+
+// T/emu is the emulator's drive C:, and the home node is C:\WC\NODE.
+struct DriveTree {
+  TempDir temp;
+  std::string drive = temp.path + "/emu";
+  std::string node = drive + "/WC/NODE";
+
+  DriveTree() {
+    for (const char* dir : {"/emu", "/emu/WC", "/emu/WC/Files", "/emu/WC/NODE", "/emu/WC/NODE/sub",
+                            "/emu/WC/NODE/lower", "/emu/WC/NODE/dirlike",
+                            "/emu/WC/NODE/dirlike/ALLFILES.DAT", "/emu/WC/NODE/onlydir",
+                            "/emu/WC/NODE/onlydir/ALLFILES.DAT"}) {
+      makeDirectory(temp.path + dir);
+    }
+    for (const char* file : {"/emu/WC/Files/AllFiles.dat", "/emu/WC/ALLFILES.DAT",
+                             "/emu/WC/NODE/sub/ALLFILES.DAT", "/emu/WC/NODE/lower/allfiles.dat",
+                             "/emu/WC/NODE/lower/ALLFILES.dat", "/emu/WC/NODE/dirlike/allfiles.dat"}) {
+      writeFile(temp.path + file, "x");
+    }
+    EXPECT_EQ(::symlink("sub/ALLFILES.DAT", (node + "/link.txt").c_str()), 0);
+    EXPECT_EQ(::symlink("nowhere", (node + "/dangle.txt").c_str()), 0);
+  }
+};
+
+TEST(DosPath, SplitsDriveSeparatorsDotsAndDotDots) {
+  struct Case {
+    const char* in;
+    bool absolute;
+    bool endsInSeparator;
+    std::vector<std::string> components;
+  } cases[] = {
+      {"C:\\WC\\FILES\\ALLFILES.DAT", true, false, {"WC", "FILES", "ALLFILES.DAT"}},
+      {"\\WC\\ALLFILES.DAT", true, false, {"WC", "ALLFILES.DAT"}},
+      {"C:FILES\\ALLFILES.DAT", false, false, {"FILES", "ALLFILES.DAT"}},
+      {"files/./x//y", false, false, {"files", "x", "y"}},
+      {"A\\..\\..\\B", false, false, {"B"}},
+      {"C:\\..\\WC\\", true, true, {"WC"}},
+      {"ALLFILES.DAT", false, false, {"ALLFILES.DAT"}},
+      {"1:\\X", false, false, {"1:", "X"}},  // a digit is no drive letter
+      {"", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    DosPath split = splitDosPath(c.in);
+    EXPECT_EQ(split.absolute, c.absolute) << c.in;
+    EXPECT_EQ(split.endsInSeparator, c.endsInSeparator) << c.in;
+    EXPECT_EQ(split.components, c.components) << c.in;
+  }
+}
+
+TEST(DosPath, LocatesInputFilesWithoutRegardToCase) {
+  DriveTree tree;
+  struct Case {
+    const char* dos;
+    std::string path;  // empty: not found
+    std::string driveRoot;
+  } cases[] = {
+      {"SUB\\ALLFILES.DAT", tree.node + "/sub/ALLFILES.DAT", ""},
+      {"C:SUB\\ALLFILES.DAT", tree.node + "/sub/ALLFILES.DAT", ""},
+      {"sub/./../SUB\\\\ALLFILES.DAT", tree.node + "/sub/ALLFILES.DAT", ""},
+      {"C:\\WC\\FILES\\ALLFILES.DAT", tree.drive + "/WC/Files/AllFiles.dat", tree.drive},
+      {"\\wc\\files\\allfiles.dat", tree.drive + "/WC/Files/AllFiles.dat", tree.drive},
+      {"lower\\allfiles.dat", tree.node + "/lower/allfiles.dat", ""},
+      // No exact match: the first in byte order of names, and 'A' sorts before 'a'.
+      {"LOWER\\ALLFILES.DAT", tree.node + "/lower/ALLFILES.dat", ""},
+      // A directory of the file's name is passed over.
+      {"DIRLIKE\\ALLFILES.DAT", tree.node + "/dirlike/allfiles.dat", ""},
+      {"ONLYDIR\\ALLFILES.DAT", "", ""},
+      // ".." never climbs above the current directory for a relative path.
+      {"..\\ALLFILES.DAT", "", ""},
+      {"C:\\NOWHERE\\ALLFILES.DAT", "", ""},
+      {"SUB\\", "", ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    LocatedFile located = locateDosFile(c.dos, tree.node);
+    EXPECT_EQ(located.found, !c.path.empty()) << c.dos;
+    EXPECT_EQ(located.path, c.path) << c.dos;
+    EXPECT_EQ(located.driveRoot, c.driveRoot) << c.dos;
+  }
+}
+
+TEST(DosPath, FindsFilesOfTheCurrentDirectoryByDosName) {
+  TempDir dir;
+  writeFile(dir.path + "/Garnovik.Cfg", "x");
+  makeDirectory(dir.path + "/FILEAREA.DAT");
+  ScopedChdir enter(dir.path);
+  EXPECT_EQ(findEntry(".", "garnovik.cfg", EntryKind::kRegularFile), "Garnovik.Cfg");
+  EXPECT_EQ(findEntry(".", "filearea.dat", EntryKind::kRegularFile), std::nullopt);
+  EXPECT_EQ(findEntry(".", "FILEAREA.DAT", EntryKind::kDirectory), "FILEAREA.DAT");
+}
+
+TEST(DosPath, LocatesOutputUnderTheDriveRootOnly) {
+  DriveTree tree;
+  struct Case {
+    const char* dos;
+    std::string driveRoot;
+    OutputStatus status;
+    std::string path;
+  } cases[] = {
+      {"LIST.TXT", tree.drive, OutputStatus::kNew, tree.node + "/LIST.TXT"},
+      {" \tC:\\WC\\FILES\\LIST.TXT \t", tree.drive, OutputStatus::kNew,
+       tree.drive + "/WC/Files/LIST.TXT"},
+      {"C:\\WC\\FILES\\ALLFILES.DAT", tree.drive, OutputStatus::kExisting,
+       tree.drive + "/WC/Files/AllFiles.dat"},
+      // Without a drive root an absolute path lies under the current directory,
+      // and no ancestor is searched.
+      {"\\LIST.TXT", "", OutputStatus::kNew, tree.node + "/LIST.TXT"},
+      {"C:\\WC\\FILES\\LIST.TXT", "", OutputStatus::kCannotCreate, ""},
+      {"ONLYDIR\\ALLFILES.DAT", tree.drive, OutputStatus::kCannotCreate, ""},
+      {"ONLYDIR\\allfiles.dat", tree.drive, OutputStatus::kCannotCreate, ""},
+      {"NOPE\\LIST.TXT", tree.drive, OutputStatus::kCannotCreate, ""},
+      {"SUB\\", tree.drive, OutputStatus::kCannotCreate, ""},
+      {"   ", tree.drive, OutputStatus::kCannotCreate, ""},
+      {"LINK.TXT", tree.drive, OutputStatus::kExisting, tree.node + "/sub/ALLFILES.DAT"},
+      {"DANGLE.TXT", tree.drive, OutputStatus::kCannotCreate, ""},
+  };
+  for (const Case& c : cases) {
+    OutputLocation location = locateDosOutput(c.dos, tree.node, c.driveRoot);
+    EXPECT_EQ(location.status, c.status) << c.dos;
+    EXPECT_EQ(location.path, c.path) << c.dos;
+  }
+}
+
+}  // namespace
+}  // namespace garnovik

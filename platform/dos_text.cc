@@ -1,0 +1,30 @@
+#include "platform/dos_text.h"
+
+#include <cstring>
+
+namespace garnovik {
+
+void appendDosText(std::string& out, std::string_view text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const void* hit = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    if (hit == nullptr) {
+      out.append(p, static_cast<size_t>(end - p));
+      return;
+    }
+    const char* lf = static_cast<const char*>(hit);
+    out.append(p, static_cast<size_t>(lf - p));
+    appendLineBreak(out);
+    p = lf + 1;
+  }
+}
+
+std::string dosText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  appendDosText(out, text);
+  return out;
+}
+
+}  // namespace garnovik

@@ -1,0 +1,26 @@
+// DOS text: every line break goes out as carriage return and line feed. Sources
+// hold plain line feeds; these helpers are the only place that writes CR LF.
+#ifndef GARNOVIK_PLATFORM_DOS_TEXT_H_
+#define GARNOVIK_PLATFORM_DOS_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+namespace garnovik {
+
+// Appends a DOS line break.
+inline void appendLineBreak(std::string& out) {
+  out.push_back('\r');
+  out.push_back('\n');
+}
+
+// Appends text with each line feed turned into CR LF; a lone CR, or one
+// already standing before a line feed, is copied as it is.
+void appendDosText(std::string& out, std::string_view text);
+
+// The same conversion as a new string.
+std::string dosText(std::string_view text);
+
+}  // namespace garnovik
+
+#endif  // GARNOVIK_PLATFORM_DOS_TEXT_H_

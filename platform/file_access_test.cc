@@ -1,0 +1,50 @@
+#include "platform/file_access.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/failure.h"
+#include "tools/temp_dir.h"
+
+namespace garnovik {
+namespace {
+
+TEST(FileAccess, ReadsInFullUntilTheEnd) {
+  TempDir dir;
+  std::string path = dir.path + "/data";
+  std::ofstream(path, std::ios::binary) << "0123456789";
+  InputFile file;
+  ASSERT_TRUE(openInput(file, path, "DATA"));
+  uint8_t buffer[16];
+  EXPECT_EQ(readInput(file, buffer, 4), 4u);
+  seekInput(file, 8);
+  EXPECT_EQ(readInput(file, buffer, 16), 2u);
+  EXPECT_EQ(buffer[0], '8');
+  EXPECT_EQ(readInput(file, buffer, 16), 0u);
+  seekInput(file, 100);  // beyond the end: reads give nothing
+  EXPECT_EQ(readInput(file, buffer, 16), 0u);
+}
+
+TEST(FileAccess, MissingFileDoesNotOpen) {
+  TempDir dir;
+  InputFile file;
+  EXPECT_FALSE(openInput(file, dir.path + "/absent", "ABSENT"));
+}
+
+TEST(FileAccess, ReadErrorIsNotTheEndOfTheFile) {
+  // A directory opens read-only on POSIX, but reading it fails.
+  TempDir dir;
+  InputFile file;
+  ASSERT_TRUE(openInput(file, dir.path, "C:\\WC\\ALLFILES.DAT"));
+  uint8_t buffer[16];
+  try {
+    readInput(file, buffer, sizeof buffer);
+    FAIL() << "read of a directory did not fail";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.message, "\n\nCannot read C:\\WC\\ALLFILES.DAT\n\n");
+  }
+}
+
+}  // namespace
+}  // namespace garnovik
