@@ -3,9 +3,14 @@
 #ifndef GARNOVIK_APP_RUN_H_
 #define GARNOVIK_APP_RUN_H_
 
+#include <string>
+
+#include "catalogue/file_list.h"
 #include "config/area_selection.h"
 #include "config/config.h"
+#include "hostdata/areas.h"
 #include "platform/date.h"
+#include "platform/dos_path.h"
 
 namespace garnovik {
 
@@ -15,7 +20,14 @@ struct RunState {
   bool combined = false;  // any command-line argument; its text is never read
   ConfigValues config;
   IncludeMap include;
+  FileStore store;
+  AreaTable areas;
+  std::string catalogueDosPath;  // as the host wrote it; the messages show it
+  LocatedFile catalogue;         // where it was found, and the drive root
 };
+
+// The stages up to the complete order of every list; throws Failure.
+void readInputs(RunState& state);
 
 // Runs the stages after the screen is cleared; throws Failure.
 void runStages(RunState& state);

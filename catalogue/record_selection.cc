@@ -1,0 +1,65 @@
+#include "catalogue/record_selection.h"
+
+#include <new>
+
+#include "hostdata/catalogue_format.h"
+#include "hostdata/length_prefixed.h"
+#include "platform/failure.h"
+
+namespace garnovik {
+
+Selection makeSelection(const ConfigValues& config, const IncludeMap& include, bool combined,
+                        AreaTable& areas, FileStore& store) {
+  Selection selection;
+  selection.passwords = configSwitch(config, 2);
+  selection.offline = configSwitch(config, 7);
+  selection.combined = combined;
+  selection.include = &include;
+  selection.areas = &areas;
+  selection.store = &store;
+  return selection;
+}
+
+void failNoMemoryForEntry() { fail("\n\n Cannot allocate enough memory...error 203"); }
+
+void selectRecord(Selection& s, ByteRange record) {
+  if (decodeU32(record, kRecordMarkerOffset) != 0) return;
+  uint16_t flags = decodeU16(record, kRecordFlagsOffset);
+  bool passwordFlag = (flags & FLAG_PASSWORD_FILTER) != 0;
+  if (passwordFlag && s.passwords == 'N') return;
+  if (!passwordFlag && s.passwords == 'O') return;
+  if ((flags & FLAG_OFFLINE) != 0 && s.offline == 'N') return;
+  int area = decodeU16(record, kRecordAreaOffset);
+  if (!isSelected(*s.include, area)) return;
+  int target = s.combined ? 1 : area;
+  if (target < 1 || target > s.areas->count) return;
+
+  FileStore& store = *s.store;
+  try {
+    uint32_t index = newFileEntry(store);
+    FileEntry& e = entryAt(store, index);
+    e.nameLength =
+        static_cast<uint8_t>(copyLengthPrefixed(record, kRecordNameOffset, e.name, kNameCapacity));
+    e.date = decodeU16(record, kRecordDateOffset);
+    e.flags = flags;
+    e.downloads = decodeI16(record, kRecordDownloadsOffset);
+    e.size = decodeI32(record, kRecordSizeOffset);
+    char description[kDescriptionCapacity];
+    char password[kPasswordCapacity];
+    size_t descriptionLength =
+        copyLengthPrefixed(record, kRecordDescriptionOffset, description, kDescriptionCapacity);
+    size_t passwordLength =
+        copyLengthPrefixed(record, kRecordPasswordOffset, password, kPasswordCapacity);
+    setEntryTexts(store, e, std::string_view(description, descriptionLength),
+                  std::string_view(password, passwordLength));
+    insertSorted(store, s.areas->slot[static_cast<size_t>(target)].files, index);
+  } catch (const std::bad_alloc&) {
+    failNoMemoryForEntry();
+  }
+}
+
+void selectRecordHandler(void* selection, ByteRange record) {
+  selectRecord(*static_cast<Selection*>(selection), record);
+}
+
+}  // namespace garnovik

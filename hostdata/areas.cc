@@ -1,0 +1,62 @@
+#include "hostdata/areas.h"
+
+#include <new>
+#include <optional>
+
+#include "hostdata/length_prefixed.h"
+#include "hostdata/makewild_format.h"
+#include "platform/dos_path.h"
+#include "platform/failure.h"
+#include "platform/file_access.h"
+
+namespace garnovik {
+namespace {
+
+bool openHostFile(InputFile& file, const char* name, const char* displayName) {
+  std::optional<std::string> path = findEntry(".", name, EntryKind::kRegularFile);
+  return path && openInput(file, *path, displayName);
+}
+
+}  // namespace
+
+void loadAreas(AreaTable& areas, FileStore& store) {
+  InputFile file;
+  if (!openHostFile(file, "filearea.dat", "FILEAREA.DAT")) {
+    fail("\a\n\nCannot open FILEAREA.DAT.\nRun from WC Home Node.");
+  }
+  uint8_t record[kAreaRecordLength];
+  int k = 1;
+  while (k <= kMaxAreas) {
+    size_t got = readInput(file, record, sizeof record);
+    if (got < 1) break;
+    AreaEntry& area = areas.slot[static_cast<size_t>(k)];
+    try {
+      area.files = newFileList(store);
+    } catch (const std::bad_alloc&) {
+      fail("\n\n Cannot allocate enough memory. Error 159");
+    }
+    // A short last record gives only the name characters actually read.
+    area.nameLength = static_cast<uint8_t>(
+        copyLengthPrefixed(ByteRange{record, got}, kAreaNameOffset, area.name, kAreaNameCapacity));
+    ++k;
+  }
+  closeInput(file);
+  areas.count = k - 1;
+}
+
+std::string locateCatalogue() {
+  InputFile file;
+  if (!openHostFile(file, "makewild.dat", "MAKEWILD.DAT")) {
+    fail("\a\n\nCannot open MAKEWILD.DAT.\nRun from WC Home Node.");
+  }
+  uint8_t field[1 + kCatalogueDirectoryMaxLength];
+  seekInput(file, static_cast<int64_t>(kCatalogueDirectoryOffset));
+  size_t got = readInput(file, field, sizeof field);
+  closeInput(file);
+  char directory[kCatalogueDirectoryMaxLength];
+  size_t length =
+      copyLengthPrefixed(ByteRange{field, got}, 0, directory, kCatalogueDirectoryMaxLength);
+  return std::string(directory, length) + kCatalogueFileName;
+}
+
+}  // namespace garnovik

@@ -1,0 +1,21 @@
+#include "hostdata/length_prefixed.h"
+
+namespace garnovik {
+
+size_t copyLengthPrefixed(ByteRange bytes, size_t offset, char* out, size_t capacity) {
+  int length = decodeI8(bytes, offset);
+  if (length <= 0 || offset >= bytes.size) return 0;
+  size_t available = bytes.size - offset - 1;
+  size_t n = static_cast<size_t>(length);
+  if (n > capacity) n = capacity;
+  if (n > available) n = available;
+  const uint8_t* text = bytes.data + offset + 1;
+  size_t copied = 0;
+  while (copied < n && text[copied] != 0) {
+    out[copied] = static_cast<char>(text[copied]);
+    ++copied;
+  }
+  return copied;
+}
+
+}  // namespace garnovik
