@@ -6,6 +6,8 @@
 #include "app/banner.h"
 #include "catalogue/record_selection.h"
 #include "hostdata/catalogue.h"
+#include "listing/listing_writer.h"
+#include "platform/listing_output.h"
 #include "platform/console.h"
 #include "platform/failure.h"
 
@@ -16,7 +18,8 @@ void readInputs(RunState& state) {
   buildIncludeMap(state.config, state.include);
   loadAreas(state.areas, state.store);
   state.catalogueDosPath = locateCatalogue();
-  state.catalogue = locateDosFile(state.catalogueDosPath, currentDirectory());
+  state.cwd = currentDirectory();
+  state.catalogue = locateDosFile(state.catalogueDosPath, state.cwd);
   Selection selection =
       makeSelection(state.config, state.include, state.combined, state.areas, state.store);
   scanCatalogue(state.catalogueDosPath, state.catalogue, selectRecordHandler, &selection);
@@ -31,10 +34,26 @@ void readInputs(RunState& state) {
 
 void runStages(RunState& state) {
   readInputs(state);
+  consoleWrite(bannerText());
+  const std::string& listingPath = configValue(state.config, 6);
+  ListingOutput out;
+  openListing(out, locateDosOutput(listingPath, state.cwd, state.catalogue.driveRoot),
+              listingPath);
+  consoleWrite("\n\nReading " + state.catalogueDosPath + "\n");
+  ListingJob job;
+  job.config = &state.config;
+  job.today = state.today;
+  job.combined = state.combined;
+  job.areas = &state.areas;
+  job.store = &state.store;
+  writeListing(job, out);
+  commitListing(out);
+  consoleWrite("\n\nListing is: " + listingPath);
 }
 
 int runProgram(int argc, char** argv) {
   (void)argv;
+  installListingSignalHandlers();
   try {
     // The run's tables are large; they live on the heap for the whole run.
     std::unique_ptr<RunState> state = std::make_unique<RunState>();
@@ -45,6 +64,11 @@ int runProgram(int argc, char** argv) {
     return 0;
   } catch (const Failure& failure) {
     consoleWrite(failure.message);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // Every stage that allocates per record reports its own message; memory
+    // running out anywhere else gets the same one.
+    consoleWrite(kNoMemoryMessage);
     return 1;
   }
 }

@@ -22,6 +22,7 @@ struct RunState {
   IncludeMap include;
   FileStore store;
   AreaTable areas;
+  std::string cwd;               // the physical current directory
   std::string catalogueDosPath;  // as the host wrote it; the messages show it
   LocatedFile catalogue;         // where it was found, and the drive root
 };

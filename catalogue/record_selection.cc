@@ -20,7 +20,7 @@ Selection makeSelection(const ConfigValues& config, const IncludeMap& include, b
   return selection;
 }
 
-void failNoMemoryForEntry() { fail("\n\n Cannot allocate enough memory...error 203"); }
+void failNoMemoryForEntry() { fail(kNoMemoryMessage); }
 
 void selectRecord(Selection& s, ByteRange record) {
   if (decodeU32(record, kRecordMarkerOffset) != 0) return;

@@ -34,7 +34,7 @@ void selectRecord(Selection& selection, ByteRange record);
 // selectRecord in the catalogue scan's handler form.
 void selectRecordHandler(void* selection, ByteRange record);
 
-// "\n\n Cannot allocate enough memory...error 203".
+inline constexpr char kNoMemoryMessage[] = "\n\n Cannot allocate enough memory...error 203";
 [[noreturn]] void failNoMemoryForEntry();
 
 }  // namespace garnovik

@@ -1,0 +1,144 @@
+#include "catalogue/record_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tools/fixture_builder.h"
+
+namespace garnovik {
+namespace {
+
+struct Board {
+  std::unique_ptr<AreaTable> areas = std::make_unique<AreaTable>();
+  FileStore store;
+  IncludeMap include;
+  ConfigValues config;
+
+  Board(int areaCount, const std::string& passwords, const std::string& offline,
+        const std::string& includeList) {
+    for (int a = 1; a <= areaCount; ++a) areas->slot[static_cast<size_t>(a)].files = newFileList(store);
+    areas->count = areaCount;
+    config.value = {"T", passwords, "Y", includeList, "", "L", offline};
+    config.count = 7;
+    buildIncludeMap(config, include);
+  }
+
+  void file(const FixtureFile& f, bool combined) {
+    std::string bytes = catalogueRecord(f, 160);
+    Selection selection = makeSelection(config, include, combined, *areas, store);
+    selectRecord(selection, ByteRange{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  }
+
+  // "area:name ..." over every list, in list order.
+  std::string listed() {
+    std::string out;
+    for (int a = 1; a <= areas->count; ++a) {
+      FileList& list = areas->slot[static_cast<size_t>(a)].files;
+      completeFileOrder(store, list);
+      for (uint32_t i = firstEntry(store, list); i != kNoEntry; i = entryAt(store, i).next) {
+        out += (out.empty() ? "" : " ") + std::to_string(a) + ":" +
+               std::string(entryName(entryAt(store, i)));
+      }
+    }
+    return out;
+  }
+};
+
+FixtureFile named(const std::string& name, uint16_t area, uint16_t flags = 0,
+                  uint32_t marker = 0) {
+  FixtureFile f;
+  f.name = name;
+  f.area = area;
+  f.flags = flags;
+  f.marker = marker;
+  return f;
+}
+
+// One catalogue for every case: a plain file, a password-flagged one with an
+// empty password, an offline one, a marked slot, and areas 0, 3, 4 and 1000.
+std::vector<FixtureFile> sampleCatalogue() {
+  return {
+      named("PLAIN.ZIP", 2),
+      named("LOCKED.ZIP", 1, kFixturePasswordFlag),
+      named("AWAY.ZIP", 2, kFixtureOfflineFlag),
+      named("GONE.ZIP", 1, 0, 1),
+      named("DELETED.ZIP", 1, 0, 0x01000000),
+      named("ZERO.ZIP", 0),
+      named("THIRD.ZIP", 3),
+      named("BEYOND.ZIP", 4),
+      named("HUGE.ZIP", 1000),
+  };
+}
+
+TEST(SelectRecord, SwitchesAreasAndModes) {
+  struct Case {
+    const char* passwords;
+    const char* offline;
+    const char* include;
+    bool combined;
+    const char* listed;
+  } cases[] = {
+      {"Y", "Y", "", false, "1:LOCKED.ZIP 2:AWAY.ZIP 2:PLAIN.ZIP 3:THIRD.ZIP"},
+      {"N", "Y", "", false, "2:AWAY.ZIP 2:PLAIN.ZIP 3:THIRD.ZIP"},
+      {"O", "Y", "", false, "1:LOCKED.ZIP"},
+      {"S", "N", "", false, "1:LOCKED.ZIP 2:PLAIN.ZIP 3:THIRD.ZIP"},
+      {"x", "x", "", false, "1:LOCKED.ZIP 2:AWAY.ZIP 2:PLAIN.ZIP 3:THIRD.ZIP"},
+      {" N", "Y", "", false, "1:LOCKED.ZIP 2:AWAY.ZIP 2:PLAIN.ZIP 3:THIRD.ZIP"},
+      {"Y", "Y", "2,0,4,1000", false, "2:AWAY.ZIP 2:PLAIN.ZIP"},
+      // Combined: one list under area 1, in one name order; the map still
+      // tests each record's own area, and areas beyond the count are listed.
+      {"Y", "Y", "", true,
+       "1:AWAY.ZIP 1:BEYOND.ZIP 1:LOCKED.ZIP 1:PLAIN.ZIP 1:THIRD.ZIP 1:ZERO.ZIP"},
+      {"Y", "Y", "2,3", true, "1:AWAY.ZIP 1:PLAIN.ZIP 1:THIRD.ZIP"},
+  };
+  for (const Case& c : cases) {
+    Board board(3, c.passwords, c.offline, c.include);
+    for (const FixtureFile& f : sampleCatalogue()) board.file(f, c.combined);
+    EXPECT_EQ(board.listed(), c.listed)
+        << c.passwords << "/" << c.offline << "/" << c.include << "/" << c.combined;
+  }
+}
+
+TEST(SelectRecord, CombinedModeWithoutAreasListsNothing) {
+  Board board(0, "Y", "Y", "");
+  for (const FixtureFile& f : sampleCatalogue()) board.file(f, true);
+  EXPECT_EQ(board.store.entryCount, 0u);
+}
+
+TEST(SelectRecord, FieldsAreCopiedAndCut) {
+  Board board(1, "Y", "Y", "");
+  FixtureFile f;
+  f.name = "README.TXT";
+  f.password = "SECRET";
+  f.size = -5;
+  f.date = 45000;
+  f.description = std::string(62, 'd');
+  f.flags = 0x1248;
+  f.downloads = -2;
+  f.area = 1;
+  board.file(f, false);
+  // A name whose length byte says 15 runs into the password field: 12 kept.
+  std::string bytes = catalogueRecord(named("ABCDEFGHIJKL", 1), 160);
+  bytes[8] = 15;
+  bytes.replace(21, 4, "\x03XYZ");
+  Selection selection = makeSelection(board.config, board.include, false, *board.areas, board.store);
+  selectRecord(selection, ByteRange{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+
+  FileList& list = board.areas->slot[1].files;
+  completeFileOrder(board.store, list);
+  const FileEntry& first = entryAt(board.store, firstEntry(board.store, list));
+  EXPECT_EQ(entryName(first), "ABCDEFGHIJKL");
+  EXPECT_EQ(entryPassword(board.store, first), "XYZ");
+  const FileEntry& e = entryAt(board.store, first.next);
+  EXPECT_EQ(entryName(e), "README.TXT");
+  EXPECT_EQ(entryPassword(board.store, e), "SECRET");
+  EXPECT_EQ(entryDescription(board.store, e), std::string(60, 'd'));
+  EXPECT_EQ(e.size, -5);
+  EXPECT_EQ(e.date, 45000);
+  EXPECT_EQ(e.flags, 0x1248);
+  EXPECT_EQ(e.downloads, -2);
+}
+
+}  // namespace
+}  // namespace garnovik
