@@ -2,8 +2,12 @@
 // fixture builder: exact console bytes, exit status and listing bytes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 
+#include "app/banner.h"
+#include "platform/dos_text.h"
 #include "tools/fixture_builder.h"
 #include "tools/run_process.h"
 #include "tools/temp_dir.h"
@@ -14,6 +18,23 @@ namespace {
 const char kOldListing[] = "old listing\r\n";
 
 std::string goodConfig() { return configFile("Board", "Y", "Y", "", "", "LIST.TXT", "Y"); }
+
+// A complete home node whose catalogue sits in FILES below it.
+void goodNode(const std::string& d) {
+  HomeNode node;
+  node.config = goodConfig();
+  node.areas = {"Uploads"};
+  node.catalogueDirectory = "FILES\\";
+  node.catalogueFilePath = "";
+  FixtureFile f;
+  f.name = "A.ZIP";
+  node.files = {f};
+  writeHomeNode(d, node);
+  makeDirectory(d + "/FILES");
+  writeFile(d + "/FILES/ALLFILES.DAT", catalogueFile(node.files));
+}
+
+std::string afterBanner(const std::string& text) { return dosText(bannerText()) + text; }
 
 struct FailureCase {
   const char* name;
@@ -58,6 +79,62 @@ TEST(EndToEnd, FailuresPrintTheirMessageAndLeaveTheListingAlone) {
          writeFile(d + "/GARNOVIK.CFG", "a:1\nb:2\n\nc:3\nd:4\ne:5\nf:6\ng:7\n");
        },
        incorrect},
+      {"no FILEAREA.DAT",
+       [](const std::string& d) {
+         goodNode(d);
+         ::unlink((d + "/filearea.dat").c_str());
+       },
+       "\a\r\n\r\nCannot open FILEAREA.DAT.\r\nRun from WC Home Node."},
+      {"no MAKEWILD.DAT",
+       [](const std::string& d) {
+         goodNode(d);
+         ::unlink((d + "/makewild.dat").c_str());
+       },
+       "\a\r\n\r\nCannot open MAKEWILD.DAT.\r\nRun from WC Home Node."},
+      {"no catalogue",
+       [](const std::string& d) {
+         goodNode(d);
+         ::unlink((d + "/FILES/ALLFILES.DAT").c_str());
+       },
+       "\r\n\r\nCannot locate FILES\\ALLFILES.DAT\r\n\r\n"},
+      {"directory text without backslash: the name is glued on",
+       [](const std::string& d) {
+         goodNode(d);
+         writeFile(d + "/makewild.dat", makewildFile("FILES"));
+       },
+       "\r\n\r\nCannot locate FILESALLFILES.DAT\r\n\r\n"},
+      {"catalogue header cut short",
+       [](const std::string& d) {
+         goodNode(d);
+         writeFile(d + "/FILES/ALLFILES.DAT", catalogueHeader(160, 13));
+       },
+       "\r\n\r\nCannot read FILES\\ALLFILES.DAT: damaged header\r\n\r\n"},
+      {"slot length too small for the fields",
+       [](const std::string& d) {
+         goodNode(d);
+         writeFile(d + "/FILES/ALLFILES.DAT", catalogueHeader(100, 400));
+       },
+       "\r\n\r\nCannot read FILES\\ALLFILES.DAT: damaged header\r\n\r\n"},
+      {"listing directory missing",
+       [](const std::string& d) {
+         goodNode(d);
+         writeFile(d + "/garnovik.cfg",
+                   configFile("Board", "Y", "Y", "", "", "NOWHERE\\LIST.TXT", "Y"));
+       },
+       afterBanner("\r\n\r\nCannot create NOWHERE\\LIST.TXT\r\n\r\n")},
+      {"a directory in the listing's place",
+       [](const std::string& d) {
+         goodNode(d);
+         makeDirectory(d + "/out.txt");
+         writeFile(d + "/garnovik.cfg", configFile("Board", "Y", "Y", "", "", "OUT.TXT", "Y"));
+       },
+       afterBanner("\r\n\r\nCannot create OUT.TXT\r\n\r\n")},
+      {"listing path ending in a separator",
+       [](const std::string& d) {
+         goodNode(d);
+         writeFile(d + "/garnovik.cfg", configFile("Board", "Y", "Y", "", "", "FILES\\", "Y"));
+       },
+       afterBanner("\r\n\r\nCannot create FILES\\\r\n\r\n")},
   };
   for (const FailureCase& c : cases) {
     TempDir dir;

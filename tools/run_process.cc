@@ -51,12 +51,17 @@ ProcessResult runProcess(const std::string& program, const ProcessOptions& optio
   }
   ::close(outPipe[1]);
   ::close(errPipe[1]);
+  int open = 2;
+  if (options.closeStdout) {
+    ::close(outPipe[0]);
+    outPipe[0] = -1;
+    --open;
+  }
   if (options.whileRunning) options.whileRunning(pid);
 
   ProcessResult result;
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
-  int open = 2;
   while (open > 0) {
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;

@@ -1,0 +1,190 @@
+// Where the listing goes and how it replaces the old one.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tools/fixture_builder.h"
+#include "tools/run_process.h"
+#include "tools/temp_dir.h"
+
+namespace garnovik {
+namespace {
+
+const char kOld[] = "old listing\r\n";
+
+// C: is dir.path; the home node is C:\WC\NODE and the catalogue C:\WC\FILES.
+struct Drive {
+  TempDir dir;
+  std::string home = dir.path + "/WC/NODE";
+
+  explicit Drive(const std::string& listing, int areaCount = 1, int filesPerArea = 1) {
+    makeDirectory(dir.path + "/WC");
+    makeDirectory(dir.path + "/WC/Files");
+    makeDirectory(home);
+    HomeNode node;
+    node.config = configFile("Board", "Y", "Y", "", "", listing, "Y");
+    for (int a = 1; a <= areaCount; ++a) node.areas.push_back("Area number " + std::to_string(a));
+    node.catalogueDirectory = "C:\\WC\\FILES\\";
+    node.catalogueFilePath = "";
+    for (int a = 1; a <= areaCount; ++a) {
+      for (int k = 0; k < filesPerArea; ++k) {
+        FixtureFile f;
+        f.name = "F" + std::to_string(k) + ".ZIP";
+        f.description = "A file of area " + std::to_string(a);
+        f.area = static_cast<uint16_t>(a);
+        node.files.push_back(f);
+      }
+    }
+    writeHomeNode(home, node);
+    writeFile(dir.path + "/WC/Files/AllFiles.Dat", catalogueFile(node.files));
+  }
+
+  ProcessResult run(ProcessOptions options = {}) {
+    options.dir = home;
+    ProcessResult result = runProcess(GARNOVIK_BINARY, options);
+    EXPECT_EQ(result.err, "");
+    return result;
+  }
+};
+
+bool isListing(const std::string& text) {
+  return text.find("BOARD") != std::string::npos &&
+         text.find("GARNOVIK Listing maker") != std::string::npos;
+}
+
+TEST(ListingPlace, RelativeAbsoluteAndExistingNames) {
+  struct Case {
+    const char* listing;
+    const char* mkdir;     // below the drive, before the run
+    const char* existing;  // a file there before the run
+    const char* written;   // where the listing must be, below the drive
+    const char* files;     // what that directory holds afterwards
+  } cases[] = {
+      {"LIST.TXT", nullptr, nullptr, "/WC/NODE/LIST.TXT",
+       "LIST.TXT filearea.dat garnovik.cfg makewild.dat"},
+      {"OUT\\ALL.TXT", "/WC/NODE/out", nullptr, "/WC/NODE/out/ALL.TXT", "ALL.TXT"},
+      {"C:\\WC\\LISTS\\ALL.TXT", "/WC/Lists", nullptr, "/WC/Lists/ALL.TXT", "ALL.TXT"},
+      {"\\WC\\LISTS\\..\\LISTS\\ALL.TXT", "/WC/Lists", nullptr, "/WC/Lists/ALL.TXT", "ALL.TXT"},
+      // An existing listing is found without regard to case and replaced.
+      {"C:\\WC\\LISTS\\ALL.TXT", "/WC/Lists", "/WC/Lists/All.txt", "/WC/Lists/All.txt",
+       "All.txt"},
+  };
+  for (const Case& c : cases) {
+    Drive drive(c.listing);
+    if (c.mkdir) makeDirectory(drive.dir.path + c.mkdir);
+    if (c.existing) writeFile(drive.dir.path + c.existing, kOld);
+    ProcessResult result = drive.run();
+    EXPECT_EQ(result.exitStatus, 0) << c.listing << "\n" << visible(result.out);
+    EXPECT_TRUE(isListing(readFile(drive.dir.path + c.written))) << c.listing;
+    std::string written = c.written;
+    EXPECT_EQ(listDirectory(drive.dir.path + written.substr(0, written.find_last_of('/'))),
+              c.files)
+        << c.listing;
+  }
+}
+
+TEST(ListingPlace, WithoutADriveRootAnAbsolutePathIsUnderTheHomeNode) {
+  TempDir dir;
+  HomeNode node;
+  node.config = configFile("Board", "Y", "Y", "", "", "C:\\LIST.TXT", "Y");
+  node.areas = {"Uploads"};
+  node.files = {FixtureFile{}};
+  writeHomeNode(dir.path, node);  // catalogue path "ALLFILES.DAT": relative
+  ProcessOptions options;
+  options.dir = dir.path;
+  ProcessResult result = runProcess(GARNOVIK_BINARY, options);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_TRUE(isListing(readFile(dir.path + "/LIST.TXT")));
+}
+
+TEST(ListingReplacement, FailedWriteKeepsTheOldListing) {
+  Drive drive("LIST.TXT", 40, 50);  // a listing of about 80 KB
+  writeFile(drive.home + "/LIST.TXT", kOld);
+  ProcessOptions options;
+  options.fileSizeLimit = 16384;
+  ProcessResult result = drive.run(options);
+  EXPECT_EQ(result.exitStatus, 1);
+  const std::string tail = "\r\n\r\nCannot write LIST.TXT\r\n\r\n";
+  ASSERT_GE(result.out.size(), tail.size());
+  EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail) << visible(result.out);
+  EXPECT_EQ(result.out.find("Listing is"), std::string::npos);
+  EXPECT_EQ(readFile(drive.home + "/LIST.TXT"), kOld);
+  EXPECT_EQ(listDirectory(drive.home), "LIST.TXT filearea.dat garnovik.cfg makewild.dat");
+}
+
+TEST(ListingReplacement, PermissionBitsLinksAndOwnership) {
+  Drive drive("LIST.TXT");
+  std::string target = drive.home + "/LIST.TXT";
+  writeFile(target, kOld);
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(::link(target.c_str(), (drive.home + "/hard.txt").c_str()), 0);
+  ASSERT_EQ(drive.run().exitStatus, 0);
+  struct stat st;
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_TRUE(isListing(readFile(target)));
+  EXPECT_EQ(readFile(drive.home + "/hard.txt"), kOld);  // the other link keeps the old text
+
+  // A new listing gets the mode of a plain create: 0666 less the umask.
+  Drive fresh("NEW.TXT");
+  mode_t previous = ::umask(027);
+  ASSERT_EQ(fresh.run().exitStatus, 0);
+  ::umask(previous);
+  ASSERT_EQ(::stat((fresh.home + "/NEW.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(ListingReplacement, SymbolicLinkStaysALink) {
+  Drive drive("LIST.TXT");
+  makeDirectory(drive.home + "/real");
+  writeFile(drive.home + "/real/listing.txt", kOld);
+  ASSERT_EQ(::symlink("real/listing.txt", (drive.home + "/LIST.TXT").c_str()), 0);
+  ASSERT_EQ(drive.run().exitStatus, 0);
+  struct stat st;
+  ASSERT_EQ(::lstat((drive.home + "/LIST.TXT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_TRUE(isListing(readFile(drive.home + "/real/listing.txt")));
+  EXPECT_EQ(listDirectory(drive.home + "/real"), "listing.txt");
+
+  Drive dangling("LIST.TXT");
+  ASSERT_EQ(::symlink("nowhere.txt", (dangling.home + "/LIST.TXT").c_str()), 0);
+  ProcessResult result = dangling.run();
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.out.find("\r\n\r\nCannot create LIST.TXT\r\n\r\n"), std::string::npos);
+}
+
+TEST(ListingReplacement, TerminationDuringTheWriteLeavesNoTemporaryFile) {
+  Drive drive("LIST.TXT", 999);  // a console line per area: more than the pipe holds
+  writeFile(drive.home + "/LIST.TXT", kOld);
+  ProcessOptions options;
+  options.smallStdoutPipe = true;
+  bool sawTemporary = false;
+  options.whileRunning = [&](pid_t pid) {
+    for (int i = 0; i < 1000 && !sawTemporary; ++i) {
+      sawTemporary = listDirectory(drive.home).find(".tmp") != std::string::npos;
+      if (!sawTemporary) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGTERM);
+  };
+  ProcessResult result = drive.run(options);
+  EXPECT_TRUE(sawTemporary);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(readFile(drive.home + "/LIST.TXT"), kOld);
+  EXPECT_EQ(listDirectory(drive.home), "LIST.TXT filearea.dat garnovik.cfg makewild.dat");
+}
+
+TEST(ListingReplacement, BrokenConsolePipeDoesNotStopTheListing) {
+  Drive drive("LIST.TXT", 50);
+  ProcessOptions options;
+  options.closeStdout = true;
+  ProcessResult result = drive.run(options);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_TRUE(isListing(readFile(drive.home + "/LIST.TXT")));
+}
+
+}  // namespace
+}  // namespace garnovik
