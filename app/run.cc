@@ -39,7 +39,9 @@ void runStages(RunState& state) {
   ListingOutput out;
   openListing(out, locateDosOutput(listingPath, state.cwd, state.catalogue.driveRoot),
               listingPath);
-  consoleWrite("\n\nReading " + state.catalogueDosPath + "\n");
+  consoleWrite("\n\nReading ");
+  consoleWrite(state.catalogueDosPath);
+  consoleWrite("\n");
   ListingJob job;
   job.config = &state.config;
   job.today = state.today;
@@ -48,7 +50,9 @@ void runStages(RunState& state) {
   job.store = &state.store;
   writeListing(job, out);
   commitListing(out);
-  consoleWrite("\n\nListing is: " + listingPath);
+  // Nothing after the rename may fail: the listing is complete.
+  consoleWrite("\n\nListing is: ");
+  consoleWrite(listingPath);
 }
 
 int runProgram(int argc, char** argv) {
@@ -63,7 +67,7 @@ int runProgram(int argc, char** argv) {
     runStages(*state);
     return 0;
   } catch (const Failure& failure) {
-    consoleWrite(failure.message);
+    consoleWrite(failureText(failure));
     return 1;
   } catch (const std::bad_alloc&) {
     // Every stage that allocates per record reports its own message; memory

@@ -98,7 +98,7 @@ TEST(ReadConfig, FindsTheFileWithoutRegardToCaseAndChecksTheCount) {
     try {
       readConfig(config);
     } catch (const Failure& f) {
-      failure = f.message;
+      failure = std::string(failureText(f));
     }
     EXPECT_EQ(failure, c.failure) << c.fileName << ": " << c.contents;
   }
@@ -113,7 +113,7 @@ TEST(ReadConfig, DirectoryNamedLikeTheFileCannotBeOpened) {
     readConfig(config);
     FAIL() << "a directory was read as the configuration";
   } catch (const Failure& f) {
-    EXPECT_EQ(f.message, "\n\aCan't open GARNOVIK.CFG\n");
+    EXPECT_EQ(failureText(f), "\n\aCan't open GARNOVIK.CFG\n");
   }
 }
 

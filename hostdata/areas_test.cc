@@ -25,7 +25,7 @@ Loaded loadFrom(const std::string& fileName, const std::string& bytes) {
   try {
     loadAreas(*loaded.areas, loaded.store);
   } catch (const Failure& f) {
-    loaded.failure = f.message;
+    loaded.failure = std::string(failureText(f));
   }
   return loaded;
 }
@@ -108,7 +108,7 @@ TEST(LocateCatalogue, MissingFile) {
     locateCatalogue();
     FAIL();
   } catch (const Failure& f) {
-    EXPECT_EQ(f.message, "\a\n\nCannot open MAKEWILD.DAT.\nRun from WC Home Node.");
+    EXPECT_EQ(failureText(f), "\a\n\nCannot open MAKEWILD.DAT.\nRun from WC Home Node.");
   }
 }
 

@@ -27,7 +27,7 @@ Scanned scanBytes(const std::string& bytes) {
     scanCatalogue("C:\\WC\\ALLFILES.DAT", locateDosFile("\\ALLFILES.DAT", dir.path), collect,
                   &scanned);
   } catch (const Failure& f) {
-    scanned.failure = f.message;
+    scanned.failure = std::string(failureText(f));
   }
   return scanned;
 }
@@ -124,7 +124,7 @@ TEST(ScanCatalogue, MissingCatalogue) {
     scanCatalogue("C:\\WC\\ALLFILES.DAT", locateDosFile("C:\\WC\\ALLFILES.DAT", dir.path),
                   collect, &scanned);
   } catch (const Failure& f) {
-    scanned.failure = f.message;
+    scanned.failure = std::string(failureText(f));
   }
   EXPECT_EQ(scanned.failure, "\n\nCannot locate C:\\WC\\ALLFILES.DAT\n\n");
 }

@@ -3,9 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
-
-#include "platform/dos_text.h"
 
 namespace garnovik {
 namespace {
@@ -25,8 +22,19 @@ void writeAll(const char* data, size_t size) {
 }  // namespace
 
 void consoleWrite(std::string_view text) {
-  std::string out = dosText(text);
-  writeAll(out.data(), out.size());
+  // Converted through a small buffer: reporting that memory ran out must not
+  // need memory.
+  char buffer[1024];
+  size_t used = 0;
+  for (char c : text) {
+    if (used + 2 > sizeof buffer) {
+      writeAll(buffer, used);
+      used = 0;
+    }
+    if (c == '\n') buffer[used++] = '\r';
+    buffer[used++] = c;
+  }
+  writeAll(buffer, used);
 }
 
 void consoleClearScreen() {

@@ -42,7 +42,7 @@ TEST(FileAccess, ReadErrorIsNotTheEndOfTheFile) {
     readInput(file, buffer, sizeof buffer);
     FAIL() << "read of a directory did not fail";
   } catch (const Failure& failure) {
-    EXPECT_EQ(failure.message, "\n\nCannot read C:\\WC\\ALLFILES.DAT\n\n");
+    EXPECT_EQ(failureText(failure), "\n\nCannot read C:\\WC\\ALLFILES.DAT\n\n");
   }
 }
 

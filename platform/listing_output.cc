@@ -95,14 +95,15 @@ void openListing(ListingOutput& out, const OutputLocation& location,
     std::string temp = dir + "/.garnovik-" + std::to_string(::getpid()) + "-" +
                        std::to_string(attempt) + ".tmp";
     if (temp.size() >= sizeof gSignalTempPath) failCreate(displayName);
+    out.tempPath = temp;  // copied before the file exists, so it is always known
     SignalsHeld held;
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
+      out.tempPath.clear();
       if (errno == EEXIST) continue;
       failCreate(displayName);
     }
     out.fd = fd;
-    out.tempPath = temp;
     std::memcpy(gSignalTempPath, temp.c_str(), temp.size() + 1);
     gSignalTempArmed = 1;
     break;
