@@ -98,6 +98,7 @@ TEST(ListingPlace, WithoutADriveRootAnAbsolutePathIsUnderTheHomeNode) {
   options.dir = dir.path;
   ProcessResult result = runProcess(GARNOVIK_BINARY, options);
   EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "");
   EXPECT_TRUE(isListing(readFile(dir.path + "/LIST.TXT")));
 }
 
