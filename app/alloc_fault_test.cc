@@ -20,12 +20,19 @@ namespace {
 std::atomic<long> gAllowed{-1};  // allocations left before failing; -1: not armed
 std::atomic<long> gMade{0};
 
-void* allocate(std::size_t size) {
-  if (gAllowed.load() >= 0) {
-    if (gMade.load() >= gAllowed.load()) return nullptr;
-    ++gMade;
-  }
-  return std::malloc(size == 0 ? 1 : size);
+bool mayAllocate() {
+  if (gAllowed.load() < 0) return true;
+  if (gMade.load() >= gAllowed.load()) return false;
+  ++gMade;
+  return true;
+}
+
+void* allocate(std::size_t size) { return mayAllocate() ? std::malloc(size == 0 ? 1 : size) : nullptr; }
+
+void* allocateAligned(std::size_t size, std::align_val_t alignment) {
+  if (!mayAllocate()) return nullptr;
+  std::size_t a = static_cast<std::size_t>(alignment);
+  return std::aligned_alloc(a, (size + a - 1) / a * a);
 }
 
 }  // namespace
@@ -42,6 +49,20 @@ void* operator new[](std::size_t size) {
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  void* p = allocateAligned(size, alignment);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  void* p = allocateAligned(size, alignment);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }

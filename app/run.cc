@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "app/banner.h"
 #include "catalogue/record_selection.h"
@@ -24,9 +25,11 @@ void readInputs(RunState& state) {
       makeSelection(state.config, state.include, state.combined, state.areas, state.store);
   scanCatalogue(state.catalogueDosPath, state.catalogue, selectRecordHandler, &selection);
   try {
+    std::vector<FileList*> lists;
     for (int a = 1; a <= state.areas.count; ++a) {
-      completeFileOrder(state.store, state.areas.slot[static_cast<size_t>(a)].files);
+      lists.push_back(&state.areas.slot[static_cast<size_t>(a)].files);
     }
+    completeFileOrders(state.store, lists.data(), lists.size());
   } catch (const std::bad_alloc&) {
     failNoMemoryForEntry();
   }
@@ -50,6 +53,7 @@ void runStages(RunState& state) {
   job.store = &state.store;
   writeListing(job, out);
   commitListing(out);
+
   // Nothing after the rename may fail: the listing is complete.
   consoleWrite("\n\nListing is: ");
   consoleWrite(listingPath);

@@ -7,15 +7,6 @@
 namespace garnovik {
 namespace {
 
-constexpr uint32_t kEntryBlockShift = 14;
-constexpr uint32_t kEntryBlockSize = 1u << kEntryBlockShift;
-constexpr size_t kTextBlockSize = 256 * 1024;
-
-// Names compare byte by byte as unsigned values, a prefix first; with the
-// zero padding that is a plain comparison of the twelve bytes.
-int compareNames(const FileEntry& a, const FileEntry& b) {
-  return std::memcmp(a.name, b.name, kNameCapacity);
-}
 
 struct SortKey {
   uint64_t high;  // name bytes 0 to 7, the first the most significant
@@ -29,32 +20,48 @@ bool keyLess(const SortKey& a, const SortKey& b) {
   return a.entry < b.entry;
 }
 
+// Names compare byte by byte as unsigned values, a prefix first; with the
+// zero padding that is a comparison of the twelve bytes read as one number,
+// the first byte the most significant.
+uint64_t nameHigh(const FileEntry& e) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < 8; ++i) v = (v << 8) | static_cast<unsigned char>(e.name[i]);
+  return v;
+}
+
+uint32_t nameLow(const FileEntry& e) {
+  uint32_t v = 0;
+  for (size_t i = 8; i < kNameCapacity; ++i) v = (v << 8) | static_cast<unsigned char>(e.name[i]);
+  return v;
+}
+
+int compareNames(const FileEntry& a, const FileEntry& b) {
+  uint64_t ah = nameHigh(a), bh = nameHigh(b);
+  if (ah != bh) return ah < bh ? -1 : 1;
+  uint32_t al = nameLow(a), bl = nameLow(b);
+  if (al != bl) return al < bl ? -1 : 1;
+  return 0;
+}
+
 SortKey sortKey(const FileEntry& e, uint32_t index) {
-  SortKey key;
-  key.high = 0;
-  for (size_t i = 0; i < 8; ++i) key.high = (key.high << 8) | static_cast<unsigned char>(e.name[i]);
-  key.low = 0;
-  for (size_t i = 8; i < kNameCapacity; ++i) {
-    key.low = (key.low << 8) | static_cast<unsigned char>(e.name[i]);
-  }
-  key.entry = index;
-  return key;
+  return SortKey{nameHigh(e), nameLow(e), index};
 }
 
 }  // namespace
 
 FileEntry& entryAt(FileStore& store, uint32_t index) {
-  return store.entryBlocks[index >> kEntryBlockShift][index & (kEntryBlockSize - 1)];
+  return store.entryBlocks[index / kEntriesPerBlock]->entries[index % kEntriesPerBlock];
 }
 
 const FileEntry& entryAt(const FileStore& store, uint32_t index) {
-  return store.entryBlocks[index >> kEntryBlockShift][index & (kEntryBlockSize - 1)];
+  return store.entryBlocks[index / kEntriesPerBlock]->entries[index % kEntriesPerBlock];
 }
 
 uint32_t newFileEntry(FileStore& store) {
   if (store.entryCount == kNoEntry) throw std::bad_alloc();
-  if ((store.entryCount & (kEntryBlockSize - 1)) == 0) {
-    std::unique_ptr<FileEntry[]> block(new FileEntry[kEntryBlockSize]);
+  if (store.entryCount % kEntriesPerBlock == 0) {
+    std::unique_ptr<EntryBlock> block(new EntryBlock);
+    adviseHugePages(block.get(), sizeof(EntryBlock));
     store.entryBlocks.push_back(std::move(block));
   }
   uint32_t index = store.entryCount++;
@@ -71,11 +78,12 @@ void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view descript
   password = password.substr(0, kPasswordCapacity);
   size_t need = description.size() + password.size();
   if (store.textBlocks.empty() || store.textUsed + need > kTextBlockSize) {
-    std::unique_ptr<char[]> block(new char[kTextBlockSize]);
+    std::unique_ptr<TextBlock> block(new TextBlock);
+    adviseHugePages(block.get(), sizeof(TextBlock));
     store.textBlocks.push_back(std::move(block));
     store.textUsed = 0;
   }
-  char* at = store.textBlocks.back().get() + store.textUsed;
+  char* at = store.textBlocks.back()->bytes + store.textUsed;
   std::memcpy(at, description.data(), description.size());
   std::memcpy(at + description.size(), password.data(), password.size());
   entry.text = static_cast<uint64_t>(store.textBlocks.size() - 1) * kTextBlockSize + store.textUsed;
@@ -90,13 +98,13 @@ std::string_view entryName(const FileEntry& entry) {
 
 std::string_view entryDescription(const FileStore& store, const FileEntry& entry) {
   if (entry.descriptionLength == 0) return {};
-  const char* block = store.textBlocks[entry.text / kTextBlockSize].get();
+  const char* block = store.textBlocks[entry.text / kTextBlockSize]->bytes;
   return std::string_view(block + entry.text % kTextBlockSize, entry.descriptionLength);
 }
 
 std::string_view entryPassword(const FileStore& store, const FileEntry& entry) {
   if (entry.passwordLength == 0) return {};
-  const char* block = store.textBlocks[entry.text / kTextBlockSize].get();
+  const char* block = store.textBlocks[entry.text / kTextBlockSize]->bytes;
   return std::string_view(block + entry.text % kTextBlockSize + entry.descriptionLength,
                           entry.passwordLength);
 }
@@ -110,36 +118,34 @@ FileList newFileList(FileStore& store) {
 
 void insertSorted(FileStore& store, FileList& list, uint32_t index) {
   FileEntry& e = entryAt(store, index);
-  bool greater = list.greatest != kNoEntry && compareNames(entryAt(store, list.greatest), e) > 0;
-  e.greaterAtArrival = greater ? 1 : 0;
-  if (list.greatest == kNoEntry || compareNames(e, entryAt(store, list.greatest)) > 0) {
-    list.greatest = index;
-  }
-  uint32_t before = list.last == kNoEntry ? list.head : list.last;
-  entryAt(store, before).next = index;
-  e.prev = before;
+  int order = list.greatest == kNoEntry ? 1 : compareNames(e, entryAt(store, list.greatest));
+  e.greaterAtArrival = order < 0 ? 1 : 0;
+  if (order > 0) list.greatest = index;
+  e.prev = list.head;
   e.next = kNoEntry;
-  list.last = index;
   ++list.count;
-  list.ordered = list.count <= 1;
+  list.ordered = false;
 }
 
-void completeFileOrder(FileStore& store, FileList& list) {
-  if (list.ordered) return;
-  std::vector<SortKey> keys;
-  keys.reserve(list.count);
-  for (uint32_t i = entryAt(store, list.head).next; i != kNoEntry; i = entryAt(store, i).next) {
-    keys.push_back(sortKey(entryAt(store, i), i));
-  }
-  std::sort(keys.begin(), keys.end(), keyLess);
+namespace {
 
+// Links one list's entries, whose keys arrived in arrival order, in name order.
+void linkInOrder(FileStore& store, FileList& list, std::vector<SortKey>& keys) {
+  std::sort(keys.begin(), keys.end(),
+            [](const SortKey& a, const SortKey& b) { return keyLess(a, b); });
   uint32_t previous = list.head;
+  list.order.clear();
+  list.order.reserve(keys.size());
   auto link = [&](uint32_t index) {
     entryAt(store, previous).next = index;
     entryAt(store, index).prev = previous;
     previous = index;
+    list.order.push_back(index);
   };
   for (size_t g = 0; g < keys.size();) {
+    // The links are written in name order, far from arrival order: fetch the
+    // entries ahead of the writes.
+    if (g + 16 < keys.size()) __builtin_prefetch(&entryAt(store, keys[g + 16].entry), 1);
     size_t h = g + 1;
     while (h < keys.size() && keys[h].high == keys[g].high && keys[h].low == keys[g].low) ++h;
     // Every arrival after the second went first among its equals.
@@ -160,8 +166,44 @@ void completeFileOrder(FileStore& store, FileList& list) {
     g = h;
   }
   entryAt(store, previous).next = kNoEntry;
-  list.last = previous;
   list.ordered = true;
+}
+
+}  // namespace
+
+void completeFileOrders(FileStore& store, FileList* const* lists, size_t count) {
+  // Which list, if any, each head entry leads, and each list's keys.
+  constexpr uint32_t kNoList = 0xffffffffu;
+  std::vector<uint32_t> listOfHead;
+  std::vector<std::vector<SortKey>> keys(count);
+  bool any = false;
+  for (size_t l = 0; l < count; ++l) {
+    FileList& list = *lists[l];
+    if (list.ordered) continue;
+    any = true;
+    if (list.head >= listOfHead.size()) listOfHead.resize(size_t{list.head} + 1, kNoList);
+    listOfHead[list.head] = static_cast<uint32_t>(l);
+    keys[l].reserve(list.count);
+  }
+  if (!any) return;
+  // Entries are numbered as they arrive, so this pass meets each list's
+  // entries in arrival order.
+  for (uint32_t i = 0; i < store.entryCount; ++i) {
+    const FileEntry& e = entryAt(store, i);
+    if (e.prev >= listOfHead.size() || e.prev == i) continue;  // not filed, or a head entry
+    uint32_t l = listOfHead[e.prev];
+    if (l != kNoList) keys[l].push_back(sortKey(e, i));
+  }
+  for (size_t l = 0; l < count; ++l) {
+    if (lists[l]->ordered) continue;
+    linkInOrder(store, *lists[l], keys[l]);
+    std::vector<SortKey>().swap(keys[l]);
+  }
+}
+
+void completeFileOrder(FileStore& store, FileList& list) {
+  FileList* one = &list;
+  completeFileOrders(store, &one, 1);
 }
 
 }  // namespace garnovik

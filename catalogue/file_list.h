@@ -13,8 +13,10 @@
 //
 // That walk costs n*n comparisons. Here insertSorted only records the arrival
 // (with the one fact the walk's result depends on: whether a greater name was
-// in the list then) and completeFileOrder builds the same order once, after
-// the scan, by a sort: n log n in all.
+// in the list then) and completeFileOrders builds the same order once, after
+// the scan, by a sort: n log n in all. Until then an entry's prev link names
+// its list's head entry, so one sequential pass over the store finds every
+// list's entries without chasing links.
 //
 // Entries live in one FileStore for the whole run, in fixed blocks, and refer
 // to each other by index; their texts sit in the store's text blocks. Nothing
@@ -27,6 +29,8 @@
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "platform/huge_pages.h"
 
 namespace garnovik {
 
@@ -50,23 +54,38 @@ struct FileEntry {
   int16_t downloads;
   int32_t size;
   uint32_t next;      // the following entry, or kNoEntry
-  uint32_t prev;      // the preceding entry, or the head entry
+  uint32_t prev;      // the preceding entry, or the head entry (before the order is
+                      // complete: the list's head entry)
   uint64_t text;      // where the description, then the password, stand in the text blocks
 };
 
+// Entries and texts are kept in blocks of one huge page each.
+constexpr size_t kEntriesPerBlock = kHugePageSize / sizeof(FileEntry);
+constexpr size_t kTextBlockSize = kHugePageSize;
+
+struct alignas(kHugePageSize) EntryBlock {
+  FileEntry entries[kEntriesPerBlock];
+};
+
+struct alignas(kHugePageSize) TextBlock {
+  char bytes[kTextBlockSize];
+};
+
 struct FileStore {
-  std::vector<std::unique_ptr<FileEntry[]>> entryBlocks;
+  std::vector<std::unique_ptr<EntryBlock>> entryBlocks;
   uint32_t entryCount = 0;
-  std::vector<std::unique_ptr<char[]>> textBlocks;
+  std::vector<std::unique_ptr<TextBlock>> textBlocks;
   size_t textUsed = 0;  // bytes used in the last text block
 };
 
 struct FileList {
   uint32_t head = kNoEntry;
-  uint32_t last = kNoEntry;         // the latest arrival until the order is complete
-  uint32_t greatest = kNoEntry;     // the entry with the greatest name so far
+  uint32_t greatest = kNoEntry;  // the entry with the greatest name so far
   uint32_t count = 0;
-  bool ordered = true;
+  bool ordered = true;  // the links hold the name order
+  // The entries in name order, beside the links: a walk that knows the
+  // entries ahead can fetch them from memory ahead of their use.
+  std::vector<uint32_t> order;
 };
 
 inline bool isEmpty(const FileList& list) { return list.count == 0; }
@@ -89,11 +108,16 @@ std::string_view entryPassword(const FileStore& store, const FileEntry& entry);
 // An area's list with its head entry; throws std::bad_alloc.
 FileList newFileList(FileStore& store);
 
-// Files a new, filled entry into the list. It cannot fail.
+// Files a new, filled entry into the list. It cannot fail. Every entry is filed
+// before its list's order is completed.
 void insertSorted(FileStore& store, FileList& list, uint32_t entry);
 
-// Links the list's entries in name order; throws std::bad_alloc. After it the
-// list is walked from its head along the next links.
+// Links the entries of every given list in name order, in one pass over the
+// store; throws std::bad_alloc. After it a list is walked from its head along
+// the next links.
+void completeFileOrders(FileStore& store, FileList* const* lists, size_t count);
+
+// The same for one list.
 void completeFileOrder(FileStore& store, FileList& list);
 
 // The first entry of an ordered list, or kNoEntry.

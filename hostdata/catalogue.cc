@@ -10,7 +10,9 @@
 namespace garnovik {
 namespace {
 
-constexpr size_t kBlockTarget = 1 << 20;
+// Blocks small enough to stay in the processor's cache between the read and
+// the records' use.
+constexpr size_t kBlockTarget = 128 * 1024;
 
 [[noreturn]] void failDamagedHeader(const std::string& dosPath) {
   fail("\n\nCannot read " + dosPath + ": damaged header\n\n");

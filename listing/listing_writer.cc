@@ -122,8 +122,14 @@ void writeListing(const ListingJob& job, ListingOutput& out) {
     progress += ", ";
     progress += areaName(area);
     consoleWrite(progress);
-    for (uint32_t i = firstEntry(store, area.files); i != kNoEntry; i = entryAt(store, i).next) {
-      const FileEntry& e = entryAt(store, i);
+    const std::vector<uint32_t>& order = area.files.order;
+    const size_t n = order.size();
+    for (size_t k = 0; k < n; ++k) {
+      // Name order is far from the order the entries were stored in: fetch
+      // entries, and then their texts, ahead of their use.
+      if (k + 16 < n) __builtin_prefetch(&entryAt(store, order[k + 16]));
+      if (k + 8 < n) __builtin_prefetch(entryDescription(store, entryAt(store, order[k + 8])).data());
+      const FileEntry& e = entryAt(store, order[k]);
       if (longLayout) {
         appendLongEntry(text, store, e, passwords, offline);
       } else {

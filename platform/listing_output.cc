@@ -127,6 +127,13 @@ void flushListing(ListingOutput& out) {
     p += n;
     left -= static_cast<size_t>(n);
   }
+#ifdef SYNC_FILE_RANGE_WRITE
+  // Start writing this part to disk now, so that the fsync at the end has
+  // little left to wait for. Errors surface there.
+  ::sync_file_range(out.fd, out.written, static_cast<off_t>(out.buffer.size()),
+                    SYNC_FILE_RANGE_WRITE);
+#endif
+  out.written += static_cast<long long>(out.buffer.size());
   out.buffer.clear();
 }
 

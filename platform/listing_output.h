@@ -24,6 +24,7 @@ struct ListingOutput {
   std::string targetPath;   // the final file, links followed
   std::string displayName;  // the path as the configuration holds it
   std::string buffer;       // text not yet written
+  long long written = 0;    // bytes written so far
 
   ListingOutput() = default;
   ListingOutput(const ListingOutput&) = delete;
