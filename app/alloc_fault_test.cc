@@ -15,6 +15,11 @@
 #include "tools/fixture_builder.h"
 #include "tools/temp_dir.h"
 
+// The replacements below pair malloc with free by design.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace {
 
 std::atomic<long> gAllowed{-1};  // allocations left before failing; -1: not armed

@@ -1,5 +1,7 @@
 #include "hostdata/length_prefixed.h"
 
+#include <cstring>
+
 namespace garnovik {
 
 size_t copyLengthPrefixed(ByteRange bytes, size_t offset, char* out, size_t capacity) {
@@ -10,12 +12,10 @@ size_t copyLengthPrefixed(ByteRange bytes, size_t offset, char* out, size_t capa
   if (n > capacity) n = capacity;
   if (n > available) n = available;
   const uint8_t* text = bytes.data + offset + 1;
-  size_t copied = 0;
-  while (copied < n && text[copied] != 0) {
-    out[copied] = static_cast<char>(text[copied]);
-    ++copied;
-  }
-  return copied;
+  const void* nul = std::memchr(text, 0, n);
+  if (nul != nullptr) n = static_cast<size_t>(static_cast<const uint8_t*>(nul) - text);
+  std::memcpy(out, text, n);
+  return n;
 }
 
 }  // namespace garnovik

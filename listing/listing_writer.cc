@@ -1,5 +1,6 @@
 #include "listing/listing_writer.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,23 @@ constexpr size_t kNameWidth = 12;
 
 void appendSpaces(std::string& out, size_t n) { out.append(n, ' '); }
 
+// Entries are formatted into a fixed buffer and appended at once: the
+// listing's hot loop. An entry takes at most this much, every text doubled
+// by line-feed conversion.
+constexpr size_t kMaxEntryBytes = 512;
+
+char* put(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+char* putSpaces(char* p, size_t n) {
+  std::memset(p, ' ', n);
+  return p + n;
+}
+
 // printf's %*ld: the number right-aligned in at least width characters.
-void appendNumber(std::string& out, long long value, size_t width) {
+char* putNumber(char* p, long long value, size_t width) {
   char digits[24];
   size_t n = 0;
   unsigned long long magnitude =
@@ -27,51 +43,58 @@ void appendNumber(std::string& out, long long value, size_t width) {
     magnitude /= 10;
   } while (magnitude != 0);
   if (value < 0) digits[n++] = '-';
-  if (n < width) appendSpaces(out, width - n);
-  while (n > 0) out.push_back(digits[--n]);
+  if (n < width) p = putSpaces(p, width - n);
+  while (n > 0) *p++ = digits[--n];
+  return p;
+}
+
+void appendNumber(std::string& out, long long value, size_t width) {
+  char digits[32];
+  out.append(digits, static_cast<size_t>(putNumber(digits, value, width) - digits));
 }
 
 // %-12s: the name, then blanks up to twelve characters.
-void appendName(std::string& out, std::string_view name) {
-  appendDosText(out, name);
-  if (name.size() < kNameWidth) appendSpaces(out, kNameWidth - name.size());
+char* putName(char* p, std::string_view name) {
+  p = putDosText(p, name);
+  if (name.size() < kNameWidth) p = putSpaces(p, kNameWidth - name.size());
+  return p;
 }
 
-void appendShortEntry(std::string& out, const FileStore& store, const FileEntry& e) {
-  appendLineBreak(out);
-  appendName(out, entryName(e));
-  out.push_back(' ');
-  appendNumber(out, sizeInThousands(e.size), 3);
-  out.append("K ");
-  appendDosText(out, entryDescription(store, e));
+char* putShortEntry(char* p, const FileStore& store, const FileEntry& e) {
+  p = putLineBreak(p);
+  p = putName(p, entryName(e));
+  *p++ = ' ';
+  p = putNumber(p, sizeInThousands(e.size), 3);
+  p = put(p, "K ");
+  return putDosText(p, entryDescription(store, e));
 }
 
-void appendLongEntry(std::string& out, const FileStore& store, const FileEntry& e, char passwords,
-                     char offline) {
-  appendLineBreak(out);
-  appendName(out, entryName(e));
-  out.append("  Size: ");
-  appendNumber(out, e.size, 7);
-  out.append("  Date: ");
+char* putLongEntry(char* p, const FileStore& store, const FileEntry& e, char passwords,
+                   char offline) {
+  p = putLineBreak(p);
+  p = putName(p, entryName(e));
+  p = put(p, "  Size: ");
+  p = putNumber(p, e.size, 7);
+  p = put(p, "  Date: ");
   char date[kDayCountTextSize];
-  out.append(formatDayCount(e.date, date));
-  out.append("  D/L: ");
-  appendNumber(out, e.downloads, 4);
+  p = put(p, formatDayCount(e.date, date));
+  p = put(p, "  D/L: ");
+  p = putNumber(p, e.downloads, 4);
   std::string_view password = entryPassword(store, e);
   if (offline == 'Y' && (e.flags & FLAG_OFFLINE) != 0) {
-    out.append(" OFFLINE");
+    p = put(p, " OFFLINE");
   } else if (password.size() > 1) {
     if (passwords == 'S' || passwords == 'O') {
-      out.append(" Password:");
-      appendDosText(out, password);
+      p = put(p, " Password:");
+      p = putDosText(p, password);
     } else if (passwords == 'Y') {
-      out.append(" Password:*********");
+      p = put(p, " Password:*********");
     }
   }
-  appendLineBreak(out);
-  appendSpaces(out, 4);
-  appendDosText(out, entryDescription(store, e));
-  appendLineBreak(out);
+  p = putLineBreak(p);
+  p = putSpaces(p, 4);
+  p = putDosText(p, entryDescription(store, e));
+  return putLineBreak(p);
 }
 
 void flushIfFull(ListingOutput& out) {
@@ -130,11 +153,10 @@ void writeListing(const ListingJob& job, ListingOutput& out) {
       if (k + 16 < n) __builtin_prefetch(&entryAt(store, order[k + 16]));
       if (k + 8 < n) __builtin_prefetch(entryDescription(store, entryAt(store, order[k + 8])).data());
       const FileEntry& e = entryAt(store, order[k]);
-      if (longLayout) {
-        appendLongEntry(text, store, e, passwords, offline);
-      } else {
-        appendShortEntry(text, store, e);
-      }
+      char entry[kMaxEntryBytes];
+      char* end = longLayout ? putLongEntry(entry, store, e, passwords, offline)
+                             : putShortEntry(entry, store, e);
+      text.append(entry, static_cast<size_t>(end - entry));
       flushIfFull(out);
     }
   }

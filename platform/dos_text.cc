@@ -20,6 +20,21 @@ void appendDosText(std::string& out, std::string_view text) {
   }
 }
 
+char* putDosText(char* p, std::string_view text) {
+  if (std::memchr(text.data(), '\n', text.size()) == nullptr) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+  }
+  for (char c : text) {
+    if (c == '\n') {
+      p = putLineBreak(p);
+    } else {
+      *p++ = c;
+    }
+  }
+  return p;
+}
+
 std::string dosText(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);

@@ -14,6 +14,15 @@ inline void appendLineBreak(std::string& out) {
   out.push_back('\n');
 }
 
+// The same for a writer that formats into a raw buffer: writes at p and
+// returns the end. A line break takes 2 bytes; text up to twice its size.
+inline char* putLineBreak(char* p) {
+  p[0] = '\r';
+  p[1] = '\n';
+  return p + 2;
+}
+char* putDosText(char* p, std::string_view text);
+
 // Appends text with each line feed turned into CR LF; a lone CR, or one
 // already standing before a line feed, is copied as it is.
 void appendDosText(std::string& out, std::string_view text);
