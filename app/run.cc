@@ -11,6 +11,7 @@
 #include "platform/listing_output.h"
 #include "platform/console.h"
 #include "platform/failure.h"
+#include "platform/messages.h"
 
 namespace garnovik {
 
@@ -42,9 +43,7 @@ void runStages(RunState& state) {
   ListingOutput out;
   openListing(out, locateDosOutput(listingPath, state.cwd, state.catalogue.driveRoot),
               listingPath);
-  consoleWrite("\n\nReading ");
-  consoleWrite(state.catalogueDosPath);
-  consoleWrite("\n");
+  consoleWriteMessage(kReadingLine, state.catalogueDosPath);
   ListingJob job;
   job.config = &state.config;
   job.today = state.today;
@@ -55,8 +54,7 @@ void runStages(RunState& state) {
   commitListing(out);
 
   // Nothing after the rename may fail: the listing is complete.
-  consoleWrite("\n\nListing is: ");
-  consoleWrite(listingPath);
+  consoleWriteMessage(kListingIsLine, listingPath);
 }
 
 int runProgram(int argc, char** argv) {
@@ -76,7 +74,7 @@ int runProgram(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // Every stage that allocates per record reports its own message; memory
     // running out anywhere else gets the same one.
-    consoleWrite(kNoMemoryMessage);
+    consoleWrite(kNoMemoryForFiles);
     return 1;
   }
 }

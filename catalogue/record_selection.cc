@@ -5,6 +5,7 @@
 #include "hostdata/catalogue_format.h"
 #include "hostdata/length_prefixed.h"
 #include "platform/failure.h"
+#include "platform/messages.h"
 
 namespace garnovik {
 
@@ -20,7 +21,7 @@ Selection makeSelection(const ConfigValues& config, const IncludeMap& include, b
   return selection;
 }
 
-void failNoMemoryForEntry() { fail(kNoMemoryMessage); }
+void failNoMemoryForEntry() { fail(kNoMemoryForFiles); }
 
 void selectRecord(Selection& s, ByteRange record) {
   if (decodeU32(record, kRecordMarkerOffset) != 0) return;

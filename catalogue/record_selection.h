@@ -34,7 +34,6 @@ void selectRecord(Selection& selection, ByteRange record);
 // selectRecord in the catalogue scan's handler form.
 void selectRecordHandler(void* selection, ByteRange record);
 
-inline constexpr char kNoMemoryMessage[] = "\n\n Cannot allocate enough memory...error 203";
 [[noreturn]] void failNoMemoryForEntry();
 
 }  // namespace garnovik

@@ -5,6 +5,7 @@
 #include "platform/dos_path.h"
 #include "platform/failure.h"
 #include "platform/file_access.h"
+#include "platform/messages.h"
 
 namespace garnovik {
 namespace {
@@ -61,11 +62,11 @@ ConfigValues parseConfig(std::string_view fileBytes) {
 void readConfig(ConfigValues& config) {
   InputFile file;
   std::optional<std::string> path = findEntry(".", "garnovik.cfg", EntryKind::kRegularFile);
-  if (!path || !openInput(file, *path, "GARNOVIK.CFG")) fail("\n\aCan't open GARNOVIK.CFG\n");
+  if (!path || !openInput(file, *path, "GARNOVIK.CFG")) fail(kCantOpenConfig);
   config = parseConfig(readWholeInput(file));
   closeInput(file);
   if (config.count != kConfigValueCount) {
-    fail("\n\aIncorrect GARNOVIK.CFG file.  Please recheck it.");
+    fail(kIncorrectConfig);
   }
 }
 

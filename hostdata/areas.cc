@@ -8,6 +8,7 @@
 #include "platform/dos_path.h"
 #include "platform/failure.h"
 #include "platform/file_access.h"
+#include "platform/messages.h"
 
 namespace garnovik {
 namespace {
@@ -22,7 +23,7 @@ bool openHostFile(InputFile& file, const char* name, const char* displayName) {
 void loadAreas(AreaTable& areas, FileStore& store) {
   InputFile file;
   if (!openHostFile(file, "filearea.dat", "FILEAREA.DAT")) {
-    fail("\a\n\nCannot open FILEAREA.DAT.\nRun from WC Home Node.");
+    fail(kCantOpenFileArea);
   }
   uint8_t record[kAreaRecordLength];
   int k = 1;
@@ -33,7 +34,7 @@ void loadAreas(AreaTable& areas, FileStore& store) {
     try {
       area.files = newFileList(store);
     } catch (const std::bad_alloc&) {
-      fail("\n\n Cannot allocate enough memory. Error 159");
+      fail(kNoMemoryForAreas);
     }
     // A short last record gives only the name characters actually read.
     area.nameLength = static_cast<uint8_t>(
@@ -47,7 +48,7 @@ void loadAreas(AreaTable& areas, FileStore& store) {
 std::string locateCatalogue() {
   InputFile file;
   if (!openHostFile(file, "makewild.dat", "MAKEWILD.DAT")) {
-    fail("\a\n\nCannot open MAKEWILD.DAT.\nRun from WC Home Node.");
+    fail(kCantOpenMakewild);
   }
   uint8_t field[1 + kCatalogueDirectoryMaxLength];
   seekInput(file, static_cast<int64_t>(kCatalogueDirectoryOffset));

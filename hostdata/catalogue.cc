@@ -6,6 +6,7 @@
 #include "hostdata/catalogue_format.h"
 #include "platform/failure.h"
 #include "platform/file_access.h"
+#include "platform/messages.h"
 
 namespace garnovik {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 constexpr size_t kBlockTarget = 128 * 1024;
 
 [[noreturn]] void failDamagedHeader(const std::string& dosPath) {
-  fail("\n\nCannot read " + dosPath + ": damaged header\n\n");
+  fail(fillMessage(kDamagedHeader, dosPath));
 }
 
 }  // namespace
@@ -24,7 +25,7 @@ void scanCatalogue(const std::string& dosPath, const LocatedFile& location,
                    RecordHandler handler, void* context) {
   InputFile file;
   if (!location.found || !openInput(file, location.path, dosPath)) {
-    fail("\n\nCannot locate " + dosPath + "\n\n");
+    fail(fillMessage(kCannotLocate, dosPath));
   }
   uint8_t header[kCatalogueHeaderLength];
   size_t got = readInput(file, header, sizeof header);

@@ -8,6 +8,7 @@
 #include "listing/day_count.h"
 #include "platform/console.h"
 #include "platform/dos_text.h"
+#include "platform/messages.h"
 
 namespace garnovik {
 namespace {
@@ -140,11 +141,7 @@ void writeListing(const ListingJob& job, ListingOutput& out) {
       appendLineBreak(text);
       text.append(33, '-');
     }
-    std::string progress = "\nProcessing Area ";
-    appendNumber(progress, a, 3);
-    progress += ", ";
-    progress += areaName(area);
-    consoleWrite(progress);
+    consoleWrite(fillMessage(kProcessingLine, std::to_string(a), areaName(area)));
     const std::vector<uint32_t>& order = area.files.order;
     const size_t n = order.size();
     for (size_t k = 0; k < n; ++k) {

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/messages.h"
+
 namespace garnovik {
 namespace {
 
@@ -35,6 +37,13 @@ void consoleWrite(std::string_view text) {
     buffer[used++] = c;
   }
   writeAll(buffer, used);
+}
+
+void consoleWriteMessage(std::string_view message, std::string_view text) {
+  MessageParts parts = splitMessage(message);
+  consoleWrite(parts.before);
+  consoleWrite(text);
+  consoleWrite(parts.after);
 }
 
 void consoleClearScreen() {

@@ -10,6 +10,10 @@ namespace garnovik {
 // so progress shows as it happens and nothing waits in a buffer at exit.
 void consoleWrite(std::string_view text);
 
+// Writes a message with its one "%s" filled with text, allocating nothing:
+// it reports the end of a run that must not fail any more.
+void consoleWriteMessage(std::string_view message, std::string_view text);
+
 // Clears the screen when standard output is a terminal (ESC [ H ESC [ 2 J);
 // writes nothing to a pipe or a file, so redirected output holds exactly the
 // program's own text.

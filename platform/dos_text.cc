@@ -21,6 +21,7 @@ void appendDosText(std::string& out, std::string_view text) {
 }
 
 char* putDosText(char* p, std::string_view text) {
+  if (text.empty()) return p;  // an empty view may hold no pointer at all
   if (std::memchr(text.data(), '\n', text.size()) == nullptr) {
     std::memcpy(p, text.data(), text.size());
     return p + text.size();

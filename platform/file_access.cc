@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/failure.h"
+#include "platform/messages.h"
 
 namespace garnovik {
 
@@ -58,7 +59,7 @@ std::string readWholeInput(InputFile& file) {
 }
 
 void failCannotRead(const std::string& displayName) {
-  fail("\n\nCannot read " + displayName + "\n\n");
+  fail(fillMessage(kCannotRead, displayName));
 }
 
 }  // namespace garnovik

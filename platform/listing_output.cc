@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/failure.h"
+#include "platform/messages.h"
 
 namespace garnovik {
 namespace {
@@ -55,11 +56,11 @@ void removeTemp(ListingOutput& out) {
 
 [[noreturn]] void failWrite(ListingOutput& out) {
   removeTemp(out);
-  fail("\n\nCannot write " + out.displayName + "\n\n");
+  fail(fillMessage(kCannotWrite, out.displayName));
 }
 
 [[noreturn]] void failCreate(const std::string& displayName) {
-  fail("\n\nCannot create " + displayName + "\n\n");
+  fail(fillMessage(kCannotCreate, displayName));
 }
 
 }  // namespace

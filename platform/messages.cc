@@ -1,0 +1,38 @@
+#include "platform/messages.h"
+
+namespace garnovik {
+
+MessageParts splitMessage(std::string_view message) {
+  MessageParts parts;
+  size_t at = message.find('%');
+  if (at == std::string_view::npos) {
+    parts.before = message;
+    return parts;
+  }
+  size_t end = at + 1;
+  while (end < message.size() && message[end] >= '0' && message[end] <= '9') {
+    parts.width = parts.width * 10 + static_cast<size_t>(message[end] - '0');
+    ++end;
+  }
+  parts.before = message.substr(0, at);
+  parts.after = message.substr(end < message.size() ? end + 1 : end);
+  return parts;
+}
+
+std::string fillMessage(std::string_view message, std::string_view text) {
+  MessageParts parts = splitMessage(message);
+  std::string filled(parts.before);
+  if (text.size() < parts.width) filled.append(parts.width - text.size(), ' ');
+  filled.append(text);
+  filled.append(parts.after);
+  return filled;
+}
+
+std::string fillMessage(std::string_view message, std::string_view first,
+                        std::string_view second) {
+  MessageParts parts = splitMessage(message);
+  std::string filled = fillMessage(message.substr(0, message.size() - parts.after.size()), first);
+  return filled + fillMessage(parts.after, second);
+}
+
+}  // namespace garnovik
