@@ -12,6 +12,7 @@ namespace {
 const char kOld[] = "old listing\r\n";
 
 TEST(Faults, AddressSpaceLimitGivesTheMemoryMessage) {
+  GARNOVIK_POSIX_ONLY("address-space limits");
 #ifdef GARNOVIK_SANITIZED
   GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
 #endif
@@ -23,7 +24,7 @@ TEST(Faults, AddressSpaceLimitGivesTheMemoryMessage) {
   ProcessOptions options;
   options.dir = dir.path;
   options.addressSpaceLimit = 32ll << 20;  // the run needs about 40 MB
-  ProcessResult result = runProcess(GARNOVIK_BINARY, options);
+  ProcessResult result = runGarnovik(GARNOVIK_BINARY, options);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "\r\n\r\n Cannot allocate enough memory...error 203");
   EXPECT_EQ(result.err, "");
@@ -46,7 +47,7 @@ TEST(Faults, LastSlotCutAtEveryLength) {
     writeFile(dir.path + "/ALLFILES.DAT", whole.substr(0, 3 * 160 + cut));
     ProcessOptions options;
     options.dir = dir.path;
-    ProcessResult result = runProcess(GARNOVIK_BINARY, options);
+    ProcessResult result = runGarnovik(GARNOVIK_BINARY, options);
     ASSERT_EQ(result.exitStatus, 0) << cut;
     EXPECT_EQ(result.err, "");
     std::string listing = readFile(dir.path + "/LIST.TXT");

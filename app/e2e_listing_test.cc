@@ -75,7 +75,7 @@ BoardRun runBoard(const HomeNode& node, std::vector<std::string> args = {}) {
     options.dir = home;
     options.args = args;
     BoardRun run;
-    run.result = runProcess(GARNOVIK_BINARY, options);
+    run.result = runGarnovik(GARNOVIK_BINARY, options);
     CalendarDate after = todayLocal();
     if (before.day != after.day) continue;  // the date changed during the run
     run.today = dateText(before);

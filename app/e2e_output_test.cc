@@ -45,7 +45,7 @@ struct Drive {
 
   ProcessResult run(ProcessOptions options = {}) {
     options.dir = home;
-    ProcessResult result = runProcess(GARNOVIK_BINARY, options);
+    ProcessResult result = runGarnovik(GARNOVIK_BINARY, options);
     EXPECT_EQ(result.err, "");
     return result;
   }
@@ -96,13 +96,14 @@ TEST(ListingPlace, WithoutADriveRootAnAbsolutePathIsUnderTheHomeNode) {
   writeHomeNode(dir.path, node);  // catalogue path "ALLFILES.DAT": relative
   ProcessOptions options;
   options.dir = dir.path;
-  ProcessResult result = runProcess(GARNOVIK_BINARY, options);
+  ProcessResult result = runGarnovik(GARNOVIK_BINARY, options);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(isListing(readFile(dir.path + "/LIST.TXT")));
 }
 
 TEST(ListingReplacement, FailedWriteKeepsTheOldListing) {
+  GARNOVIK_POSIX_ONLY("file-size limits");
   Drive drive("LIST.TXT", 40, 50);  // a listing of about 80 KB
   writeFile(drive.home + "/LIST.TXT", kOld);
   ProcessOptions options;
@@ -118,6 +119,7 @@ TEST(ListingReplacement, FailedWriteKeepsTheOldListing) {
 }
 
 TEST(ListingReplacement, PermissionBitsLinksAndOwnership) {
+  GARNOVIK_POSIX_ONLY("permission bits and hard links");
   Drive drive("LIST.TXT");
   std::string target = drive.home + "/LIST.TXT";
   writeFile(target, kOld);
@@ -140,6 +142,7 @@ TEST(ListingReplacement, PermissionBitsLinksAndOwnership) {
 }
 
 TEST(ListingReplacement, SymbolicLinkStaysALink) {
+  GARNOVIK_POSIX_ONLY("symbolic links");
   Drive drive("LIST.TXT");
   makeDirectory(drive.home + "/real");
   writeFile(drive.home + "/real/listing.txt", kOld);
@@ -159,6 +162,7 @@ TEST(ListingReplacement, SymbolicLinkStaysALink) {
 }
 
 TEST(ListingReplacement, TerminationDuringTheWriteLeavesNoTemporaryFile) {
+  GARNOVIK_POSIX_ONLY("POSIX signals");
   Drive drive("LIST.TXT", 999);  // a console line per area: more than the pipe holds
   writeFile(drive.home + "/LIST.TXT", kOld);
   ProcessOptions options;

@@ -46,7 +46,7 @@ ProcessResult runIn(const std::string& dir, std::vector<std::string> args = {}) 
   ProcessOptions options;
   options.dir = dir;
   options.args = std::move(args);
-  return runProcess(GARNOVIK_BINARY, options);
+  return runGarnovik(GARNOVIK_BINARY, options);
 }
 
 TEST(EndToEnd, EmptyDirectory) {

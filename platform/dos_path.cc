@@ -1,12 +1,6 @@
 #include "platform/dos_path.h"
 
-#include <dirent.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <memory>
+#include "platform/file_system.h"
 
 namespace garnovik {
 namespace {
@@ -25,46 +19,21 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string joinPath(const std::string& dir, std::string_view name) {
-  if (dir.empty() || dir == ".") return std::string(name);
-  std::string path = dir;
-  if (path.back() != '/') path.push_back('/');
-  path.append(name);
-  return path;
-}
-
-bool hasKind(const std::string& path, EntryKind kind) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return false;
-  return kind == EntryKind::kDirectory ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
-}
-
-bool exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-struct DirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-
 // The first entry in byte order of names that equals name without regard to
 // case and passes the test; empty when none does.
 template <typename Test>
 std::optional<std::string> firstCaseInsensitiveMatch(const std::string& dir, std::string_view name,
                                                      Test test) {
-  std::unique_ptr<DIR, DirCloser> d(::opendir(dir.empty() ? "." : dir.c_str()));
-  if (!d) return std::nullopt;
-  std::optional<std::string> best;
-  while (dirent* e = ::readdir(d.get())) {
-    std::string_view entry(e->d_name);
-    if (entry == "." || entry == "..") continue;
+  std::vector<std::string> names;
+  if (!listNames(dir, names)) return std::nullopt;
+  const std::string* best = nullptr;
+  for (const std::string& entry : names) {
     if (!equalsIgnoringAsciiCase(entry, name)) continue;
-    if (best && !(entry < std::string_view(*best))) continue;
+    if (best != nullptr && !(entry < *best)) continue;
     if (!test(joinPath(dir, entry))) continue;
-    best = std::string(entry);
+    best = &entry;
   }
-  if (!best) return std::nullopt;
+  if (best == nullptr) return std::nullopt;
   return joinPath(dir, *best);
 }
 
@@ -74,9 +43,9 @@ std::optional<std::string> findEntry(const std::string& dir, std::string_view na
                                      EntryKind kind) {
   if (name.empty()) return std::nullopt;
   std::string exact = joinPath(dir, name);
-  if (hasKind(exact, kind)) return exact;
-  return firstCaseInsensitiveMatch(dir, name,
-                                   [kind](const std::string& p) { return hasKind(p, kind); });
+  if (isEntryOfKind(exact, kind)) return exact;
+  return firstCaseInsensitiveMatch(
+      dir, name, [kind](const std::string& p) { return isEntryOfKind(p, kind); });
 }
 
 DosPath splitDosPath(std::string_view dosPath) {
@@ -114,12 +83,6 @@ std::optional<std::string> resolveUnder(const std::string& root,
   return path;
 }
 
-std::string currentDirectory() {
-  char buffer[PATH_MAX];
-  if (::getcwd(buffer, sizeof buffer) == nullptr) return ".";
-  return buffer;
-}
-
 LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd) {
   LocatedFile located;
   DosPath split = splitDosPath(dosPath);
@@ -131,19 +94,27 @@ LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd) {
     }
     return located;
   }
-  std::string root = cwd;
-  for (;;) {
+  if (kDosPathsAreNative) {
+    // Where DOS paths are the system's own, the path is first taken as written.
+    std::string root = nativeDriveRoot(dosPath, cwd);
     if (std::optional<std::string> path = resolveUnder(root, split.components)) {
       located.found = true;
       located.path = *path;
       located.driveRoot = root;
       return located;
     }
-    if (root == "/" || root.empty()) return located;
-    size_t slash = root.find_last_of('/');
-    if (slash == std::string::npos) return located;
-    root = slash == 0 ? "/" : root.substr(0, slash);
   }
+  std::optional<std::string> root = cwd;
+  while (root) {
+    if (std::optional<std::string> path = resolveUnder(*root, split.components)) {
+      located.found = true;
+      located.path = *path;
+      located.driveRoot = *root;
+      return located;
+    }
+    root = parentDirectory(*root);
+  }
+  return located;
 }
 
 OutputLocation locateDosOutput(std::string_view dosPath, const std::string& cwd,
@@ -163,16 +134,16 @@ OutputLocation locateDosOutput(std::string_view dosPath, const std::string& cwd,
   }
   const std::string& name = split.components.back();
   if (std::optional<std::string> file = findEntry(dir, name, EntryKind::kRegularFile)) {
-    char real[PATH_MAX];
-    if (::realpath(file->c_str(), real) == nullptr) return location;
+    std::optional<std::string> real = finalPath(*file);
+    if (!real) return location;
     location.status = OutputStatus::kExisting;
-    location.path = real;
+    location.path = *real;
     return location;
   }
   // No regular file: a directory, a link pointing nowhere or anything else
   // under this name (in any case) keeps us from creating it.
-  if (exists(joinPath(dir, name)) ||
-      firstCaseInsensitiveMatch(dir, name, [](const std::string& p) { return exists(p); })) {
+  if (entryExists(joinPath(dir, name)) ||
+      firstCaseInsensitiveMatch(dir, name, [](const std::string& p) { return entryExists(p); })) {
     return location;
   }
   location.status = OutputStatus::kNew;

@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-namespace garnovik {
+#include "platform/file_system.h"
 
-enum class EntryKind { kRegularFile, kDirectory };
+namespace garnovik {
 
 // Looks up one name in a directory ("" or "." is the current directory) and
 // returns the path of the entry found (dir + "/" + its actual name, or the bare
@@ -45,9 +45,6 @@ DosPath splitDosPath(std::string_view dosPath);
 // as a regular file. Empty when any of them does not match.
 std::optional<std::string> resolveUnder(const std::string& root,
                                         const std::vector<std::string>& components);
-
-// The physical current directory, as getcwd gives it.
-std::string currentDirectory();
 
 struct LocatedFile {
   bool found = false;

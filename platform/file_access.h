@@ -12,7 +12,7 @@
 namespace garnovik {
 
 struct InputFile {
-  int fd = -1;
+  intptr_t handle = -1;     // the system's handle of the open file, -1 when closed
   std::string displayName;  // the name the messages show (GARNOVIK.CFG, a DOS path, ...)
 
   InputFile() = default;

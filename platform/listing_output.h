@@ -12,6 +12,7 @@
 #ifndef GARNOVIK_PLATFORM_LISTING_OUTPUT_H_
 #define GARNOVIK_PLATFORM_LISTING_OUTPUT_H_
 
+#include <cstdint>
 #include <string>
 
 #include "platform/dos_path.h"
@@ -19,7 +20,7 @@
 namespace garnovik {
 
 struct ListingOutput {
-  int fd = -1;
+  intptr_t handle = -1;     // the temporary file while it is open, -1 otherwise
   std::string tempPath;     // set while the temporary file exists
   std::string targetPath;   // the final file, links followed
   std::string displayName;  // the path as the configuration holds it

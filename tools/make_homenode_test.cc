@@ -33,7 +33,7 @@ TEST(SampleHomeNode, ListsInBothModes) {
     ProcessOptions options;
     options.dir = dir.path;
     options.args = args;
-    ProcessResult result = runProcess(GARNOVIK_BINARY, options);
+    ProcessResult result = runGarnovik(GARNOVIK_BINARY, options);
     EXPECT_EQ(result.exitStatus, 0) << visible(result.out);
     EXPECT_EQ(result.err, "");
     std::string listing = readFile(dir.path + "/ALLFILES.TXT");

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace garnovik {
@@ -86,6 +87,19 @@ ProcessResult runProcess(const std::string& program, const ProcessOptions& optio
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
+}
+
+bool testingUnderWine() {
+  const char* exe = std::getenv("GARNOVIK_TEST_WINE_EXE");
+  return exe != nullptr && *exe != '\0';
+}
+
+ProcessResult runGarnovik(const std::string& nativeBinary, const ProcessOptions& options) {
+  if (!testingUnderWine()) return runProcess(nativeBinary, options);
+  const char* wine = std::getenv("GARNOVIK_TEST_WINE");
+  ProcessOptions underWine = options;
+  underWine.args.insert(underWine.args.begin(), std::getenv("GARNOVIK_TEST_WINE_EXE"));
+  return runProcess(wine != nullptr && *wine != '\0' ? wine : "/usr/lib/wine/wine64", underWine);
 }
 
 std::string visible(const std::string& bytes) {

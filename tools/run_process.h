@@ -30,6 +30,20 @@ struct ProcessResult {
 
 ProcessResult runProcess(const std::string& program, const ProcessOptions& options);
 
+// Runs the garnovik under test: nativeBinary, or, when the environment names a
+// Windows build in GARNOVIK_TEST_WINE_EXE, that build under wine
+// (GARNOVIK_TEST_WINE, /usr/lib/wine/wine64 by default).
+ProcessResult runGarnovik(const std::string& nativeBinary, const ProcessOptions& options);
+
+// The Windows build under wine is being tested: cases that only POSIX can
+// hold (symbolic links, permission bits, resource limits, signals, names that
+// differ only in case) are skipped.
+bool testingUnderWine();
+
+// The first statement of such a case (in a GoogleTest test body).
+#define GARNOVIK_POSIX_ONLY(why) \
+  if (::garnovik::testingUnderWine()) GTEST_SKIP() << "POSIX only: " << why
+
 // The bytes as a readable string, control characters escaped, for failure messages.
 std::string visible(const std::string& bytes);
 

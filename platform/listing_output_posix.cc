@@ -39,6 +39,8 @@ struct SignalsHeld {
   ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
 };
 
+int descriptor(const ListingOutput& out) { return static_cast<int>(out.handle); }
+
 std::string directoryOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -47,8 +49,8 @@ std::string directoryOf(const std::string& path) {
 
 void removeTemp(ListingOutput& out) {
   SignalsHeld held;
-  if (out.fd >= 0) ::close(out.fd);
-  out.fd = -1;
+  if (out.handle >= 0) ::close(descriptor(out));
+  out.handle = -1;
   if (!out.tempPath.empty()) ::unlink(out.tempPath.c_str());
   out.tempPath.clear();
   gSignalTempArmed = 0;
@@ -66,7 +68,7 @@ void removeTemp(ListingOutput& out) {
 }  // namespace
 
 ListingOutput::~ListingOutput() {
-  if (fd >= 0 || !tempPath.empty()) removeTemp(*this);
+  if (handle >= 0 || !tempPath.empty()) removeTemp(*this);
 }
 
 void installListingSignalHandlers() {
@@ -104,13 +106,13 @@ void openListing(ListingOutput& out, const OutputLocation& location,
       if (errno == EEXIST) continue;
       failCreate(displayName);
     }
-    out.fd = fd;
+    out.handle = fd;
     std::memcpy(gSignalTempPath, temp.c_str(), temp.size() + 1);
     gSignalTempArmed = 1;
     break;
   }
-  if (out.fd < 0) failCreate(displayName);
-  if (keep && ::fchmod(out.fd, keepMode) != 0) {
+  if (out.handle < 0) failCreate(displayName);
+  if (keep && ::fchmod(descriptor(out), keepMode) != 0) {
     removeTemp(out);
     failCreate(displayName);
   }
@@ -120,7 +122,7 @@ void flushListing(ListingOutput& out) {
   const char* p = out.buffer.data();
   size_t left = out.buffer.size();
   while (left > 0) {
-    ssize_t n = ::write(out.fd, p, left);
+    ssize_t n = ::write(descriptor(out), p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       failWrite(out);
@@ -131,7 +133,7 @@ void flushListing(ListingOutput& out) {
 #ifdef SYNC_FILE_RANGE_WRITE
   // Start writing this part to disk now, so that the fsync at the end has
   // little left to wait for. Errors surface there.
-  ::sync_file_range(out.fd, out.written, static_cast<off_t>(out.buffer.size()),
+  ::sync_file_range(descriptor(out), out.written, static_cast<off_t>(out.buffer.size()),
                     SYNC_FILE_RANGE_WRITE);
 #endif
   out.written += static_cast<long long>(out.buffer.size());
@@ -140,9 +142,9 @@ void flushListing(ListingOutput& out) {
 
 void commitListing(ListingOutput& out) {
   flushListing(out);
-  if (::fsync(out.fd) != 0) failWrite(out);
-  int fd = out.fd;
-  out.fd = -1;
+  if (::fsync(descriptor(out)) != 0) failWrite(out);
+  int fd = descriptor(out);
+  out.handle = -1;
   if (::close(fd) != 0) failWrite(out);
   SignalsHeld held;
   if (::rename(out.tempPath.c_str(), out.targetPath.c_str()) != 0) failWrite(out);

@@ -1,0 +1,15 @@
+// The console's system half: raw bytes to standard output, and the screen.
+#ifndef GARNOVIK_PLATFORM_CONSOLE_SYSTEM_H_
+#define GARNOVIK_PLATFORM_CONSOLE_SYSTEM_H_
+
+#include <cstddef>
+
+namespace garnovik {
+
+// Writes the bytes as they are (no line-end translation). A console that has
+// gone away (a closed pipe) is ignored: it must not stop the listing.
+void writeStandardOutput(const char* data, size_t size);
+
+}  // namespace garnovik
+
+#endif  // GARNOVIK_PLATFORM_CONSOLE_SYSTEM_H_

@@ -1,0 +1,34 @@
+#include <windows.h>
+
+#include "platform/console.h"
+#include "platform/console_system.h"
+
+namespace garnovik {
+
+// Standard output is written as bytes, with no text-mode translation, so the
+// program's own CR LF does not become CR CR LF.
+void writeStandardOutput(const char* data, size_t size) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
+  while (size > 0) {
+    DWORD chunk = size > (1u << 20) ? (1u << 20) : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(out, data, chunk, &written, nullptr) || written == 0) return;
+    data += written;
+    size -= written;
+  }
+}
+
+void consoleClearScreen() {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(out, &info)) return;  // not a console
+  DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  COORD home = {0, 0};
+  DWORD done = 0;
+  FillConsoleOutputCharacterA(out, ' ', cells, home, &done);
+  FillConsoleOutputAttribute(out, info.wAttributes, cells, home, &done);
+  SetConsoleCursorPosition(out, home);
+}
+
+}  // namespace garnovik

@@ -1,0 +1,53 @@
+#include <windows.h>
+
+#include "platform/file_access.h"
+#include "platform/windows_text.h"
+
+namespace garnovik {
+namespace {
+
+HANDLE handleOf(const InputFile& file) { return reinterpret_cast<HANDLE>(file.handle); }
+
+}  // namespace
+
+bool openInput(InputFile& file, const std::string& path, const std::string& displayName) {
+  closeInput(file);
+  file.displayName = displayName;
+  // Read only, denying nothing: the host's nodes go on reading, writing and
+  // renaming the file meanwhile.
+  HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  file.handle = reinterpret_cast<intptr_t>(h);
+  return true;
+}
+
+size_t readInput(InputFile& file, uint8_t* buffer, size_t size) {
+  size_t total = 0;
+  while (total < size) {
+    size_t want = size - total;
+    DWORD chunk = want > (1u << 30) ? (1u << 30) : static_cast<DWORD>(want);
+    DWORD got = 0;
+    if (!ReadFile(handleOf(file), buffer + total, chunk, &got, nullptr)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      failCannotRead(file.displayName);
+    }
+    if (got == 0) break;
+    total += got;
+  }
+  return total;
+}
+
+void seekInput(InputFile& file, int64_t offset) {
+  LARGE_INTEGER to;
+  to.QuadPart = offset;
+  if (!SetFilePointerEx(handleOf(file), to, nullptr, FILE_BEGIN)) failCannotRead(file.displayName);
+}
+
+void closeInput(InputFile& file) {
+  if (file.handle != -1) CloseHandle(handleOf(file));
+  file.handle = -1;
+}
+
+}  // namespace garnovik

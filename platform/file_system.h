@@ -1,0 +1,49 @@
+// The few questions about the file system that finding DOS names needs, one
+// implementation per operating system. Paths are byte strings as the system
+// takes them.
+#ifndef GARNOVIK_PLATFORM_FILE_SYSTEM_H_
+#define GARNOVIK_PLATFORM_FILE_SYSTEM_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace garnovik {
+
+enum class EntryKind { kRegularFile, kDirectory };
+
+// Whether DOS paths are this system's own, so that a path is first tried as
+// the host wrote it.
+extern const bool kDosPathsAreNative;
+
+// path names an entry of that kind, links followed.
+bool isEntryOfKind(const std::string& path, EntryKind kind);
+
+// path names an entry of any kind, a link pointing nowhere included.
+bool entryExists(const std::string& path);
+
+// The names in dir ("" is the current directory), without "." and "..";
+// false when it cannot be read.
+bool listNames(const std::string& dir, std::vector<std::string>& names);
+
+// The final file that path names, links followed; empty when there is none.
+std::optional<std::string> finalPath(const std::string& path);
+
+// The current directory, physical and absolute.
+std::string currentDirectory();
+
+// dir and name joined by the system's separator; the bare name in the
+// current directory ("" or ".").
+std::string joinPath(const std::string& dir, std::string_view name);
+
+// The directory above path; empty at the root.
+std::optional<std::string> parentDirectory(const std::string& path);
+
+// Where DOS paths are native: the root of the drive an absolute DOS path lies
+// on ("C:\" for "C:\WC\X", the current drive's root for "\WC\X").
+std::string nativeDriveRoot(std::string_view dosPath, const std::string& cwd);
+
+}  // namespace garnovik
+
+#endif  // GARNOVIK_PLATFORM_FILE_SYSTEM_H_

@@ -1,0 +1,89 @@
+#include <windows.h>
+
+#include "platform/file_system.h"
+#include "platform/windows_text.h"
+
+namespace garnovik {
+
+const bool kDosPathsAreNative = true;
+
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+bool isEntryOfKind(const std::string& path, EntryKind kind) {
+  DWORD attributes = GetFileAttributesW(widen(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (kind == EntryKind::kDirectory) return directory;
+  return !directory && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
+}
+
+bool entryExists(const std::string& path) {
+  return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool listNames(const std::string& dir, std::vector<std::string>& names) {
+  WIN32_FIND_DATAW found;
+  HANDLE h = FindFirstFileW(widen(joinPath(dir.empty() ? "." : dir, "*")).c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  do {
+    std::wstring_view name(found.cFileName);
+    if (name != L"." && name != L"..") names.push_back(narrow(name));
+  } while (FindNextFileW(h, &found));
+  FindClose(h);
+  return true;
+}
+
+std::optional<std::string> finalPath(const std::string& path) {
+  std::wstring wide = widen(path);
+  DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return std::nullopt;
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+  if (n == 0) return std::nullopt;
+  full.resize(n);
+  return narrow(full);
+}
+
+std::string currentDirectory() {
+  DWORD n = GetCurrentDirectoryW(0, nullptr);
+  if (n == 0) return ".";
+  std::wstring dir(n, L'\0');
+  n = GetCurrentDirectoryW(n, dir.data());
+  dir.resize(n);
+  return narrow(dir);
+}
+
+std::string joinPath(const std::string& dir, std::string_view name) {
+  if (dir.empty() || dir == ".") return std::string(name);
+  std::string path = dir;
+  if (!isSeparator(path.back())) path.push_back('\\');
+  path.append(name);
+  return path;
+}
+
+std::optional<std::string> parentDirectory(const std::string& path) {
+  auto isRoot = [](const std::string& p) {
+    return p.empty() || p == "\\" || p == "/" || (p.size() >= 2 && p.size() <= 3 && p[1] == ':');
+  };
+  if (isRoot(path)) return std::nullopt;
+  std::string p = path;
+  while (p.size() > 1 && isSeparator(p.back())) p.pop_back();
+  size_t separator = p.find_last_of("\\/");
+  if (separator == std::string::npos) return std::nullopt;
+  std::string parent = p.substr(0, separator);
+  if (parent.size() == 2 && parent[1] == ':') return parent + "\\";
+  if (parent.empty()) return std::string("\\");
+  return parent;
+}
+
+std::string nativeDriveRoot(std::string_view dosPath, const std::string& cwd) {
+  if (dosPath.size() >= 2 && dosPath[1] == ':') return std::string(dosPath.substr(0, 2)) + "\\";
+  if (cwd.size() >= 2 && cwd[1] == ':') return cwd.substr(0, 2) + "\\";
+  return "\\";
+}
+
+}  // namespace garnovik
