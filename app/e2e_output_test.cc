@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "tools/fixture_builder.h"
@@ -180,6 +181,45 @@ TEST(ListingReplacement, TerminationDuringTheWriteLeavesNoTemporaryFile) {
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(readFile(drive.home + "/LIST.TXT"), kOld);
   EXPECT_EQ(listDirectory(drive.home), "LIST.TXT filearea.dat garnovik.cfg makewild.dat");
+}
+
+// Windows: a caller downloading the listing holds it open. The replacement is
+// retried for a while; a caller that lets go in time sees the new listing,
+// one that does not keeps the old one and the run says "Cannot write".
+TEST(ListingReplacement, HeldListingIsRetriedThenReported) {
+  const char* holder = std::getenv("GARNOVIK_TEST_WINE_HOLD_OPEN");
+  if (!testingUnderWine() || holder == nullptr) GTEST_SKIP() << "Windows only";
+  struct Case {
+    const char* milliseconds;
+    int status;
+  } cases[] = {{"600", 0}, {"5000", 1}};
+  for (const Case& c : cases) {
+    Drive drive("LIST.TXT");
+    const std::string listing = drive.home + "/LIST.TXT";
+    writeFile(listing, kOld);
+    ProcessOptions hold;
+    hold.dir = drive.home;
+    hold.args = {holder, "LIST.TXT", c.milliseconds};
+    ProcessResult result;
+    hold.whileRunning = [&](pid_t) {
+      for (int i = 0; i < 500 && !fileExists(listing + ".held"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_TRUE(fileExists(listing + ".held"));
+      result = drive.run();
+    };
+    const char* wine = std::getenv("GARNOVIK_TEST_WINE");
+    ProcessResult held = runProcess(wine != nullptr ? wine : "/usr/lib/wine/wine64", hold);
+    EXPECT_EQ(held.exitStatus, 0);
+    EXPECT_EQ(result.exitStatus, c.status) << c.milliseconds << "\n" << visible(result.out);
+    if (c.status == 0) {
+      EXPECT_TRUE(isListing(readFile(listing)));
+    } else {
+      EXPECT_NE(result.out.find("\r\n\r\nCannot write LIST.TXT\r\n\r\n"), std::string::npos);
+      EXPECT_EQ(readFile(listing), kOld);
+    }
+    EXPECT_EQ(listDirectory(drive.home), "LIST.TXT filearea.dat garnovik.cfg makewild.dat");
+  }
 }
 
 TEST(ListingReplacement, BrokenConsolePipeDoesNotStopTheListing) {

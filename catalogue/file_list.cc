@@ -145,7 +145,7 @@ void linkInOrder(FileStore& store, FileList& list, std::vector<SortKey>& keys) {
   for (size_t g = 0; g < keys.size();) {
     // The links are written in name order, far from arrival order: fetch the
     // entries ahead of the writes.
-    if (g + 16 < keys.size()) __builtin_prefetch(&entryAt(store, keys[g + 16].entry), 1);
+    if (g + 16 < keys.size()) prefetchForWrite(&entryAt(store, keys[g + 16].entry));
     size_t h = g + 1;
     while (h < keys.size() && keys[h].high == keys[g].high && keys[h].low == keys[g].low) ++h;
     // Every arrival after the second went first among its equals.

@@ -63,11 +63,11 @@ struct FileEntry {
 constexpr size_t kEntriesPerBlock = kHugePageSize / sizeof(FileEntry);
 constexpr size_t kTextBlockSize = kHugePageSize;
 
-struct alignas(kHugePageSize) EntryBlock {
+struct alignas(kBlockAlignment) EntryBlock {
   FileEntry entries[kEntriesPerBlock];
 };
 
-struct alignas(kHugePageSize) TextBlock {
+struct alignas(kBlockAlignment) TextBlock {
   char bytes[kTextBlockSize];
 };
 

@@ -8,6 +8,7 @@
 #include "listing/day_count.h"
 #include "platform/console.h"
 #include "platform/dos_text.h"
+#include "platform/huge_pages.h"
 #include "platform/messages.h"
 
 namespace garnovik {
@@ -147,8 +148,8 @@ void writeListing(const ListingJob& job, ListingOutput& out) {
     for (size_t k = 0; k < n; ++k) {
       // Name order is far from the order the entries were stored in: fetch
       // entries, and then their texts, ahead of their use.
-      if (k + 16 < n) __builtin_prefetch(&entryAt(store, order[k + 16]));
-      if (k + 8 < n) __builtin_prefetch(entryDescription(store, entryAt(store, order[k + 8])).data());
+      if (k + 16 < n) prefetchForRead(&entryAt(store, order[k + 16]));
+      if (k + 8 < n) prefetchForRead(entryDescription(store, entryAt(store, order[k + 8])).data());
       const FileEntry& e = entryAt(store, order[k]);
       char entry[kMaxEntryBytes];
       char* end = longLayout ? putLongEntry(entry, store, e, passwords, offline)

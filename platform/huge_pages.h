@@ -1,6 +1,6 @@
-// The run's large, long-lived tables grow in 2 MiB blocks. Where the system
-// can, such a block is backed by one huge page, which saves the thousands of
-// page faults that filling it page by page costs.
+// The memory side of the run's large, long-lived tables. They grow in 2 MiB
+// blocks; where the system can, such a block is backed by one huge page,
+// which saves the thousands of page faults that filling it page by page costs.
 #ifndef GARNOVIK_PLATFORM_HUGE_PAGES_H_
 #define GARNOVIK_PLATFORM_HUGE_PAGES_H_
 
@@ -10,8 +10,34 @@ namespace garnovik {
 
 constexpr size_t kHugePageSize = 2 * 1024 * 1024;
 
+// How the blocks are aligned: on a huge page where the system can use one;
+// MSVC aligns to 8 KiB at the most.
+#if defined(_MSC_VER)
+constexpr size_t kBlockAlignment = 8192;
+#else
+constexpr size_t kBlockAlignment = kHugePageSize;
+#endif
+
 // A hint only: nothing changes where huge pages are not to be had.
 void adviseHugePages(void* block, size_t size);
+
+// Asks the processor to fetch the memory at address ahead of its use: walks
+// in name order visit entries far apart in memory.
+inline void prefetchForRead(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address, 0);
+#else
+  (void)address;
+#endif
+}
+
+inline void prefetchForWrite(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address, 1);
+#else
+  (void)address;
+#endif
+}
 
 }  // namespace garnovik
 
