@@ -7,7 +7,6 @@
 namespace garnovik {
 namespace {
 
-
 struct SortKey {
   uint64_t high;  // name bytes 0 to 7, the first the most significant
   uint32_t low;   // name bytes 8 to 11
