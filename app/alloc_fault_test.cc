@@ -32,7 +32,9 @@ bool mayAllocate() {
   return true;
 }
 
-void* allocate(std::size_t size) { return mayAllocate() ? std::malloc(size == 0 ? 1 : size) : nullptr; }
+void* allocate(std::size_t size) {
+  return mayAllocate() ? std::malloc(size == 0 ? 1 : size) : nullptr;
+}
 
 void* allocateAligned(std::size_t size, std::align_val_t alignment) {
   if (!mayAllocate()) return nullptr;
@@ -109,7 +111,8 @@ Outcome runLimited(long k, bool combined) {
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 TEST(AllocationFailure, EveryCutGivesACompleteListingOrTheRightMessage) {

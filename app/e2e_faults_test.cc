@@ -51,7 +51,8 @@ TEST(Faults, LastSlotCutAtEveryLength) {
     ASSERT_EQ(result.exitStatus, 0) << cut;
     EXPECT_EQ(result.err, "");
     std::string listing = readFile(dir.path + "/LIST.TXT");
-    EXPECT_NE(listing.find("\r\nFIRST.ZIP      1K \r\nSECOND.ZIP     1K "), std::string::npos) << cut;
+    EXPECT_NE(listing.find("\r\nFIRST.ZIP      1K \r\nSECOND.ZIP     1K "), std::string::npos)
+        << cut;
     // A record cut short still counts when it carries every field read.
     EXPECT_EQ(listing.find("THIRD.ZIP") != std::string::npos, cut >= 145) << cut;
   }

@@ -32,8 +32,8 @@ FixtureFile file(const std::string& name, uint16_t area, int32_t size, uint16_t 
   return f;
 }
 
-HomeNode board(const std::string& passwords, const std::string& layout,
-               const std::string& offline, const std::string& include = "") {
+HomeNode board(const std::string& passwords, const std::string& layout, const std::string& offline,
+               const std::string& include = "") {
   HomeNode node;
   node.config = configFile("My Board", passwords, layout, include, "", "list.txt", offline);
   node.areas = {"Uploads", "Games & Fun", "Empty area"};
@@ -100,12 +100,12 @@ TEST(EndToEndListing, ShortLayoutNormalMode) {
   EXPECT_EQ(run.result.exitStatus, 0);
   EXPECT_EQ(run.result.out, console({"  1, Uploads", "  2, Games & Fun"}))
       << visible(run.result.out);
-  std::string expected = title(run.today) +
-                         "\r\n\r\nArea 1: Uploads\r\n" + kHyphens33 +
+  std::string expected = title(run.today) + "\r\n\r\nArea 1: Uploads\r\n" + kHyphens33 +
                          "\r\nALPHA.ARC      2K Alpha\r\nsecond line"
                          "\r\nOFF.ZIP        1K Offline file"
                          "\r\nREADME.TXT     1K Read me first"
-                         "\r\n\r\nArea 2: Games & Fun\r\n" + kHyphens33 +
+                         "\r\n\r\nArea 2: Games & Fun\r\n" +
+                         kHyphens33 +
                          "\r\nCHESS.ZIP    1234K Chess"
                          "\r\nZORK.ZIP     40000K Zork" +
                          kClosing;
@@ -169,7 +169,8 @@ TEST(EndToEndListing, LongLayoutPasswordAndOfflineSwitches) {
     BoardRun run = runBoard(board(c.passwords, "N", c.offline));
     EXPECT_EQ(run.result.exitStatus, 0);
     EXPECT_EQ(run.listing, title(run.today) + c.body + kClosing)
-        << c.passwords << "/" << c.offline << "\n" << visible(run.listing);
+        << c.passwords << "/" << c.offline << "\n"
+        << visible(run.listing);
   }
 }
 
@@ -190,8 +191,8 @@ TEST(EndToEndListing, TitleIsCentredInSixtyFourColumns) {
     std::string name(c.length, 'T');
     node.config = configFile(name, "Y", "Y", "FILES", "", "list.txt", "Y");
     BoardRun run = runBoard(node);
-    EXPECT_EQ(run.listing, std::string(c.blanks, ' ') + name + "     " + run.today + kRule +
-                               kClosing)
+    EXPECT_EQ(run.listing,
+              std::string(c.blanks, ' ') + name + "     " + run.today + kRule + kClosing)
         << c.length;
   }
 }

@@ -71,8 +71,7 @@ TEST(ListingPlace, RelativeAbsoluteAndExistingNames) {
       {"C:\\WC\\LISTS\\ALL.TXT", "/WC/Lists", nullptr, "/WC/Lists/ALL.TXT", "ALL.TXT"},
       {"\\WC\\LISTS\\..\\LISTS\\ALL.TXT", "/WC/Lists", nullptr, "/WC/Lists/ALL.TXT", "ALL.TXT"},
       // An existing listing is found without regard to case and replaced.
-      {"C:\\WC\\LISTS\\ALL.TXT", "/WC/Lists", "/WC/Lists/All.txt", "/WC/Lists/All.txt",
-       "All.txt"},
+      {"C:\\WC\\LISTS\\ALL.TXT", "/WC/Lists", "/WC/Lists/All.txt", "/WC/Lists/All.txt", "All.txt"},
   };
   for (const Case& c : cases) {
     Drive drive(c.listing);
@@ -82,8 +81,7 @@ TEST(ListingPlace, RelativeAbsoluteAndExistingNames) {
     EXPECT_EQ(result.exitStatus, 0) << c.listing << "\n" << visible(result.out);
     EXPECT_TRUE(isListing(readFile(drive.dir.path + c.written))) << c.listing;
     std::string written = c.written;
-    EXPECT_EQ(listDirectory(drive.dir.path + written.substr(0, written.find_last_of('/'))),
-              c.files)
+    EXPECT_EQ(listDirectory(drive.dir.path + written.substr(0, written.find_last_of('/'))), c.files)
         << c.listing;
   }
 }

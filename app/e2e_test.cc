@@ -1,7 +1,9 @@
 // End-to-end runs of the real garnovik binary in a home node built by the
 // fixture builder: exact console bytes, exit status and listing bytes.
 #include <gtest/gtest.h>
-
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <functional>
@@ -57,12 +59,42 @@ TEST(EndToEnd, EmptyDirectory) {
   EXPECT_EQ(result.err, "");
 }
 
+// On a terminal the screen is cleared first; the program's text follows as it
+// is (the terminal is raw, so it adds no line ends of its own).
+TEST(EndToEnd, ClearsTheScreenOfATerminal) {
+  GARNOVIK_POSIX_ONLY("terminals");
+  TempDir dir;
+  int master = -1;
+  pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    termios raw;
+    ::tcgetattr(STDOUT_FILENO, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(STDOUT_FILENO, TCSANOW, &raw);
+    if (::chdir(dir.path.c_str()) != 0) ::_exit(126);
+    ::execl(GARNOVIK_BINARY, GARNOVIK_BINARY, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string out;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<size_t>(n));
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(out, "\x1b[H\x1b[2J\r\n\aCan't open GARNOVIK.CFG\r\n") << visible(out);
+}
+
 TEST(EndToEnd, FailuresPrintTheirMessageAndLeaveTheListingAlone) {
   const std::string incorrect = "\r\n\aIncorrect GARNOVIK.CFG file.  Please recheck it.";
   FailureCase cases[] = {
       {"no configuration", [](const std::string&) {}, "\r\n\aCan't open GARNOVIK.CFG\r\n"},
       {"six values",
-       [](const std::string& d) { writeFile(d + "/garnovik.cfg", "a:1\nb:2\nc:3\nd:4\ne:5\nf:6\n"); },
+       [](const std::string& d) {
+         writeFile(d + "/garnovik.cfg", "a:1\nb:2\nc:3\nd:4\ne:5\nf:6\n");
+       },
        incorrect},
       {"eight values",
        [](const std::string& d) { writeFile(d + "/garnovik.cfg", goodConfig() + "Extra:8\n"); },

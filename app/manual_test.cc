@@ -26,7 +26,8 @@ std::string diagnosticsText(const std::string& page) {
     std::string words = line;
     if (!line.empty() && line[0] == '.') {
       size_t space = line.find(' ');
-      std::string macro = line.substr(1, space == std::string::npos ? std::string::npos : space - 1);
+      std::string macro =
+          line.substr(1, space == std::string::npos ? std::string::npos : space - 1);
       if (macro.find_first_not_of("BIR") != std::string::npos || space == std::string::npos) {
         text += ' ';
         continue;

@@ -8,9 +8,9 @@
 #include "catalogue/record_selection.h"
 #include "hostdata/catalogue.h"
 #include "listing/listing_writer.h"
-#include "platform/listing_output.h"
 #include "platform/console.h"
 #include "platform/failure.h"
+#include "platform/listing_output.h"
 #include "platform/messages.h"
 
 namespace garnovik {
@@ -41,8 +41,7 @@ void runStages(RunState& state) {
   consoleWrite(bannerText());
   const std::string& listingPath = configValue(state.config, 6);
   ListingOutput out;
-  openListing(out, locateDosOutput(listingPath, state.cwd, state.catalogue.driveRoot),
-              listingPath);
+  openListing(out, locateDosOutput(listingPath, state.cwd, state.catalogue.driveRoot), listingPath);
   consoleWriteMessage(kReadingLine, state.catalogueDosPath);
   ListingJob job;
   job.config = &state.config;

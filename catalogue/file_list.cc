@@ -8,8 +8,8 @@ namespace garnovik {
 namespace {
 
 struct SortKey {
-  uint64_t high;  // name bytes 0 to 7, the first the most significant
-  uint32_t low;   // name bytes 8 to 11
+  uint64_t high;   // name bytes 0 to 7, the first the most significant
+  uint32_t low;    // name bytes 8 to 11
   uint32_t entry;  // entries are numbered as they arrive, so this is arrival order
 };
 

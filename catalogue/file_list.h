@@ -53,10 +53,10 @@ struct FileEntry {
   uint16_t flags;
   int16_t downloads;
   int32_t size;
-  uint32_t next;      // the following entry, or kNoEntry
-  uint32_t prev;      // the preceding entry, or the head entry (before the order is
-                      // complete: the list's head entry)
-  uint64_t text;      // where the description, then the password, stand in the text blocks
+  uint32_t next;  // the following entry, or kNoEntry
+  uint32_t prev;  // the preceding entry, or the head entry (before the order is
+                  // complete: the list's head entry)
+  uint64_t text;  // where the description, then the password, stand in the text blocks
 };
 
 // Entries and texts are kept in blocks of one huge page each.

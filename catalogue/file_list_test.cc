@@ -51,11 +51,9 @@ std::vector<int> headWalkOrder(const std::vector<std::string>& names) {
   };
   std::vector<Node> nodes(1);  // node 0 is the head entry, named ""
   auto greater = [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                        [](char x, char y) {
-                                          return static_cast<unsigned char>(x) <
-                                                 static_cast<unsigned char>(y);
-                                        });
+    return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), [](char x, char y) {
+      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
   };
   for (size_t k = 0; k < names.size(); ++k) {
     int n = static_cast<int>(nodes.size());
@@ -85,13 +83,13 @@ TEST(FileList, OrdersByNameWithTheHeadWalksTieBreaks) {
     std::vector<int> order;  // arrival numbers in list order
   } cases[] = {
       {{"GAMMA", "ALPHA", "BETA"}, {1, 2, 0}},
-      {{"A", "A", "B"}, {0, 1, 2}},       // the second A arrived with nothing greater
-      {{"A", "B", "A"}, {2, 0, 1}},       // B was there: the second A goes first
-      {{"A", "A", "A"}, {2, 0, 1}},       // later arrivals go first among equals
+      {{"A", "A", "B"}, {0, 1, 2}},  // the second A arrived with nothing greater
+      {{"A", "B", "A"}, {2, 0, 1}},  // B was there: the second A goes first
+      {{"A", "A", "A"}, {2, 0, 1}},  // later arrivals go first among equals
       {{"A", "A", "A", "A"}, {3, 2, 0, 1}},
-      {{"ABC.ZIP", "ABC"}, {1, 0}},       // a prefix sorts first
+      {{"ABC.ZIP", "ABC"}, {1, 0}},             // a prefix sorts first
       {{"b", "B", "1", "\xe9"}, {2, 1, 0, 3}},  // digits, capitals, small letters, then 128 and up
-      {{"X", "", ""}, {2, 1, 0}},         // an empty name always goes first
+      {{"X", "", ""}, {2, 1, 0}},               // an empty name always goes first
       {{"", ""}, {1, 0}},
       {{"ONLY"}, {0}},
       {{}, {}},
@@ -103,8 +101,8 @@ TEST(FileList, OrdersByNameWithTheHeadWalksTieBreaks) {
 }
 
 TEST(FileList, MatchesTheHeadWalkOnRandomSequences) {
-  const std::vector<std::string> alphabet = {"", "A", "A", "AB", "B", "B.ZIP", "Z", "a", "\x80",
-                                             "ABCDEFGHIJKL", "ABCDEFGHIJK"};
+  const std::vector<std::string> alphabet = {
+      "", "A", "A", "AB", "B", "B.ZIP", "Z", "a", "\x80", "ABCDEFGHIJKL", "ABCDEFGHIJK"};
   std::mt19937 random(20261223);
   for (int round = 0; round < 3000; ++round) {
     std::vector<std::string> names(random() % 14);

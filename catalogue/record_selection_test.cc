@@ -17,7 +17,8 @@ struct Board {
 
   Board(int areaCount, const std::string& passwords, const std::string& offline,
         const std::string& includeList) {
-    for (int a = 1; a <= areaCount; ++a) areas->slot[static_cast<size_t>(a)].files = newFileList(store);
+    for (int a = 1; a <= areaCount; ++a)
+      areas->slot[static_cast<size_t>(a)].files = newFileList(store);
     areas->count = areaCount;
     config.value = {"T", passwords, "Y", includeList, "", "L", offline};
     config.count = 7;
@@ -27,7 +28,8 @@ struct Board {
   void file(const FixtureFile& f, bool combined) {
     std::string bytes = catalogueRecord(f, 160);
     Selection selection = makeSelection(config, include, combined, *areas, store);
-    selectRecord(selection, ByteRange{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    selectRecord(selection,
+                 ByteRange{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
   }
 
   // "area:name ..." over every list, in list order.
@@ -45,8 +47,7 @@ struct Board {
   }
 };
 
-FixtureFile named(const std::string& name, uint16_t area, uint16_t flags = 0,
-                  uint32_t marker = 0) {
+FixtureFile named(const std::string& name, uint16_t area, uint16_t flags = 0, uint32_t marker = 0) {
   FixtureFile f;
   f.name = name;
   f.area = area;
@@ -122,7 +123,8 @@ TEST(SelectRecord, FieldsAreCopiedAndCut) {
   std::string bytes = catalogueRecord(named("ABCDEFGHIJKL", 1), 160);
   bytes[8] = 15;
   bytes.replace(21, 4, "\x03XYZ");
-  Selection selection = makeSelection(board.config, board.include, false, *board.areas, board.store);
+  Selection selection =
+      makeSelection(board.config, board.include, false, *board.areas, board.store);
   selectRecord(selection, ByteRange{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 
   FileList& list = board.areas->slot[1].files;

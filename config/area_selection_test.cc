@@ -64,9 +64,9 @@ TEST(IncludeMap, IncludeListWinsOverTheDefault) {
       {"3,5,12", "3,5", {3, 5, 12}},
       {"12, 3,3 ,5", "", {3, 5, 12}},
       {"999", "", {999}},
-      {"   ", "1,2", {0}},      // one token without digits: area 0 alone
+      {"   ", "1,2", {0}},  // one token without digits: area 0 alone
       {"FILES", "", {0}},
-      {"5000,-1", "", {}},      // tokens that count but select nothing
+      {"5000,-1", "", {}},  // tokens that count but select nothing
       {"", "", allBut({})},
       {",,", "4,7,999,5000,-3", allBut({4, 7})},
       {"", "0,998", allBut({0, 998})},

@@ -20,7 +20,7 @@ constexpr size_t kConfigLineRead = 249;
 
 struct ConfigValues {
   std::array<std::string, kConfigValueCount> value;  // value[0] is value 1
-  int count = 0;  // values read, also past the seventh
+  int count = 0;                                     // values read, also past the seventh
 };
 
 // Value n (1 to 7).

@@ -23,10 +23,16 @@ TEST(ParseConfig, ReadsValuesAsTheTextModeReaderDoes) {
     int count;
     std::vector<std::string> values;  // the first values expected
   } cases[] = {
-      {"plain seven lines", sevenLines(), 7,
+      {"plain seven lines",
+       sevenLines(),
+       7,
        {" MY BOARD", "Y", "Y", "", "3,4", "C:\\WC\\LIST.TXT", "N"}},
       {"CRs dropped anywhere", "A:x\r\nB:\ry\r\n", 2, {"X", "Y"}},
-      {"Ctrl-Z ends the text", "A:x\nB:y\n\x1a" "C:z\n", 2, {"X", "Y"}},
+      {"Ctrl-Z ends the text",
+       "A:x\nB:y\n\x1a"
+       "C:z\n",
+       2,
+       {"X", "Y"}},
       {"two colons: value after the first", "List:C:\\X.TXT\n", 1, {"C:\\X.TXT"}},
       {"only a to z upper-cased", "t:\xe4\xfc-abz{}\n", 1, {"\xe4\xfc-ABZ{}"}},
       {"no colon and none before: whole line", "Plain text\n", 1, {"PLAIN TEXT"}},
@@ -36,16 +42,23 @@ TEST(ParseConfig, ReadsValuesAsTheTextModeReaderDoes) {
       {"empty file", "", 0, {}},
       {"first line empty", "\nA:1\n", 0, {}},
       {"last line without line feed is dropped", "A:1\nB:2", 1, {"1"}},
-      {"every value counted, seven stored", sevenLines() + "Eight:8\nNine:9\n", 9,
-       {" MY BOARD"}},
+      {"every value counted, seven stored", sevenLines() + "Eight:8\nNine:9\n", 9, {" MY BOARD"}},
       {"249-character read loses its last character, the bare line feed ends reading",
-       "T:" + std::string(247, 'x') + "\nB:2\n", 1, {std::string(246, 'X')}},
-      {"248 characters and line feed: a whole line", "T:" + long249.substr(2) + "\nB:2\n", 2,
+       "T:" + std::string(247, 'x') + "\nB:2\n",
+       1,
+       {std::string(246, 'X')}},
+      {"248 characters and line feed: a whole line",
+       "T:" + long249.substr(2) + "\nB:2\n",
+       2,
        {std::string(246, 'A'), "2"}},
-      {"longer line split at 249", "T:" + std::string(300, 'x') + "\n", 2,
+      {"longer line split at 249",
+       "T:" + std::string(300, 'x') + "\n",
+       2,
        {std::string(246, 'X'), std::string(51, 'X')}},
       {"a last line of 249 or more without line feed is used in 249-character pieces",
-       "T:" + std::string(300, 'x'), 1, {std::string(246, 'X')}},
+       "T:" + std::string(300, 'x'),
+       1,
+       {std::string(246, 'X')}},
   };
   for (const Case& c : cases) {
     ConfigValues config = parseConfig(c.file);

@@ -21,26 +21,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static const char kSwitches[] = {'N', 'O', 'S', 'Y'};
   ConfigValues config;
-  config.value = {"T", std::string(1, kSwitches[mode & 3]), "Y", (mode & 16) ? "1,3,999" : "",
-                  "2",  "L", std::string(1, kSwitches[(mode >> 2) & 3])};
+  config.value = {
+      "T", std::string(1, kSwitches[mode & 3]),       "Y", (mode & 16) ? "1,3,999" : "", "2",
+      "L", std::string(1, kSwitches[(mode >> 2) & 3])};
   config.count = 7;
   IncludeMap include;
   buildIncludeMap(config, include);
   std::unique_ptr<AreaTable> areas = std::make_unique<AreaTable>();
   FileStore store;
   areas->count = (mode & 32) ? 0 : 4;
-  for (int a = 1; a <= areas->count; ++a) areas->slot[static_cast<size_t>(a)].files = newFileList(store);
+  for (int a = 1; a <= areas->count; ++a)
+    areas->slot[static_cast<size_t>(a)].files = newFileList(store);
   Selection selection = makeSelection(config, include, (mode & 64) != 0, *areas, store);
   try {
     scanCatalogue("ALLFILES.DAT", locateDosFile("ALLFILES.DAT", currentDirectory()),
                   selectRecordHandler, &selection);
     std::vector<FileList*> lists;
-    for (int a = 1; a <= areas->count; ++a) lists.push_back(&areas->slot[static_cast<size_t>(a)].files);
+    for (int a = 1; a <= areas->count; ++a)
+      lists.push_back(&areas->slot[static_cast<size_t>(a)].files);
     completeFileOrders(store, lists.data(), lists.size());
     // Every entry filed is reached once by its list's walk.
     uint32_t walked = 0;
     for (FileList* list : lists) {
-      for (uint32_t i = firstEntry(store, *list); i != kNoEntry; i = entryAt(store, i).next) ++walked;
+      for (uint32_t i = firstEntry(store, *list); i != kNoEntry; i = entryAt(store, i).next)
+        ++walked;
     }
     if (walked + static_cast<uint32_t>(areas->count) != store.entryCount) __builtin_trap();
   } catch (const Failure&) {

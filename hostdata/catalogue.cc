@@ -21,8 +21,8 @@ constexpr size_t kBlockTarget = 128 * 1024;
 
 }  // namespace
 
-void scanCatalogue(const std::string& dosPath, const LocatedFile& location,
-                   RecordHandler handler, void* context) {
+void scanCatalogue(const std::string& dosPath, const LocatedFile& location, RecordHandler handler,
+                   void* context) {
   InputFile file;
   if (!location.found || !openInput(file, location.path, dosPath)) {
     fail(fillMessage(kCannotLocate, dosPath));

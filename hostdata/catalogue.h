@@ -19,8 +19,8 @@ using RecordHandler = void (*)(void* context, ByteRange record);
 // Throws "Cannot locate" when it is missing, "Cannot read ...: damaged header"
 // when its header is cut short or its slot length cannot hold the fields, and
 // "Cannot read" on a read error. The file is read in large blocks, streamed.
-void scanCatalogue(const std::string& dosPath, const LocatedFile& location,
-                   RecordHandler handler, void* context);
+void scanCatalogue(const std::string& dosPath, const LocatedFile& location, RecordHandler handler,
+                   void* context);
 
 }  // namespace garnovik
 

@@ -121,8 +121,8 @@ TEST(ScanCatalogue, MissingCatalogue) {
   TempDir dir;
   Scanned scanned;
   try {
-    scanCatalogue("C:\\WC\\ALLFILES.DAT", locateDosFile("C:\\WC\\ALLFILES.DAT", dir.path),
-                  collect, &scanned);
+    scanCatalogue("C:\\WC\\ALLFILES.DAT", locateDosFile("C:\\WC\\ALLFILES.DAT", dir.path), collect,
+                  &scanned);
   } catch (const Failure& f) {
     scanned.failure = std::string(failureText(f));
   }

@@ -38,8 +38,8 @@ char* putSpaces(char* p, size_t n) {
 char* putNumber(char* p, long long value, size_t width) {
   char digits[24];
   size_t n = 0;
-  unsigned long long magnitude =
-      value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
   do {
     digits[n++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;

@@ -1,6 +1,6 @@
-#include "platform/date.h"
-
 #include <ctime>
+
+#include "platform/date.h"
 
 namespace garnovik {
 

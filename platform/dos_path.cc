@@ -44,8 +44,8 @@ std::optional<std::string> findEntry(const std::string& dir, std::string_view na
   if (name.empty()) return std::nullopt;
   std::string exact = joinPath(dir, name);
   if (isEntryOfKind(exact, kind)) return exact;
-  return firstCaseInsensitiveMatch(
-      dir, name, [kind](const std::string& p) { return isEntryOfKind(p, kind); });
+  return firstCaseInsensitiveMatch(dir, name,
+                                   [kind](const std::string& p) { return isEntryOfKind(p, kind); });
 }
 
 DosPath splitDosPath(std::string_view dosPath) {

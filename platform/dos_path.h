@@ -30,12 +30,11 @@ namespace garnovik {
 // returns the path of the entry found (dir + "/" + its actual name, or the bare
 // name in the current directory). Only entries of the wanted kind count, links
 // followed: a directory named like the wanted file is passed over.
-std::optional<std::string> findEntry(const std::string& dir, std::string_view name,
-                                     EntryKind kind);
+std::optional<std::string> findEntry(const std::string& dir, std::string_view name, EntryKind kind);
 
 struct DosPath {
-  bool absolute = false;          // began with a separator after any drive prefix
-  bool endsInSeparator = false;   // the last character was a separator
+  bool absolute = false;         // began with a separator after any drive prefix
+  bool endsInSeparator = false;  // the last character was a separator
   std::vector<std::string> components;
 };
 

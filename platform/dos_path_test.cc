@@ -15,15 +15,16 @@ struct DriveTree {
   std::string node = drive + "/WC/NODE";
 
   DriveTree() {
-    for (const char* dir : {"/emu", "/emu/WC", "/emu/WC/Files", "/emu/WC/NODE", "/emu/WC/NODE/sub",
-                            "/emu/WC/NODE/lower", "/emu/WC/NODE/dirlike",
-                            "/emu/WC/NODE/dirlike/ALLFILES.DAT", "/emu/WC/NODE/onlydir",
-                            "/emu/WC/NODE/onlydir/ALLFILES.DAT"}) {
+    for (const char* dir :
+         {"/emu", "/emu/WC", "/emu/WC/Files", "/emu/WC/NODE", "/emu/WC/NODE/sub",
+          "/emu/WC/NODE/lower", "/emu/WC/NODE/dirlike", "/emu/WC/NODE/dirlike/ALLFILES.DAT",
+          "/emu/WC/NODE/onlydir", "/emu/WC/NODE/onlydir/ALLFILES.DAT"}) {
       makeDirectory(temp.path + dir);
     }
-    for (const char* file : {"/emu/WC/Files/AllFiles.dat", "/emu/WC/ALLFILES.DAT",
-                             "/emu/WC/NODE/sub/ALLFILES.DAT", "/emu/WC/NODE/lower/allfiles.dat",
-                             "/emu/WC/NODE/lower/ALLFILES.dat", "/emu/WC/NODE/dirlike/allfiles.dat"}) {
+    for (const char* file :
+         {"/emu/WC/Files/AllFiles.dat", "/emu/WC/ALLFILES.DAT", "/emu/WC/NODE/sub/ALLFILES.DAT",
+          "/emu/WC/NODE/lower/allfiles.dat", "/emu/WC/NODE/lower/ALLFILES.dat",
+          "/emu/WC/NODE/dirlike/allfiles.dat"}) {
       writeFile(temp.path + file, "x");
     }
     EXPECT_EQ(::symlink("sub/ALLFILES.DAT", (node + "/link.txt").c_str()), 0);

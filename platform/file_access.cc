@@ -18,8 +18,6 @@ std::string readWholeInput(InputFile& file) {
   return text;
 }
 
-void failCannotRead(const std::string& displayName) {
-  fail(fillMessage(kCannotRead, displayName));
-}
+void failCannotRead(const std::string& displayName) { fail(fillMessage(kCannotRead, displayName)); }
 
 }  // namespace garnovik

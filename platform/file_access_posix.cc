@@ -1,9 +1,9 @@
-#include "platform/file_access.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/file_access.h"
 
 namespace garnovik {
 

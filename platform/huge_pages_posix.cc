@@ -1,6 +1,6 @@
-#include "platform/huge_pages.h"
-
 #include <sys/mman.h>
+
+#include "platform/huge_pages.h"
 
 namespace garnovik {
 

@@ -1,5 +1,3 @@
-#include "platform/listing_output.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +7,7 @@
 #include <cstring>
 
 #include "platform/failure.h"
+#include "platform/listing_output.h"
 #include "platform/messages.h"
 
 namespace garnovik {
@@ -95,8 +94,8 @@ void openListing(ListingOutput& out, const OutputLocation& location,
   }
   std::string dir = directoryOf(location.path);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = dir + "/.garnovik-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(attempt) + ".tmp";
+    std::string temp =
+        dir + "/.garnovik-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
     if (temp.size() >= sizeof gSignalTempPath) failCreate(displayName);
     out.tempPath = temp;  // copied before the file exists, so it is always known
     SignalsHeld held;

@@ -69,7 +69,8 @@ void openListing(ListingOutput& out, const OutputLocation& location,
                        std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt) +
                        ".tmp";
     std::wstring wide = widen(temp);
-    if (wide.size() >= sizeof gHandlerTempPath / sizeof gHandlerTempPath[0]) failCreate(displayName);
+    if (wide.size() >= sizeof gHandlerTempPath / sizeof gHandlerTempPath[0])
+      failCreate(displayName);
     out.tempPath = temp;  // known before the file exists
     std::memcpy(gHandlerTempPath, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
     InterlockedExchange(&gHandlerTempArmed, 1);

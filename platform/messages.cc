@@ -28,8 +28,7 @@ std::string fillMessage(std::string_view message, std::string_view text) {
   return filled;
 }
 
-std::string fillMessage(std::string_view message, std::string_view first,
-                        std::string_view second) {
+std::string fillMessage(std::string_view message, std::string_view first, std::string_view second) {
   MessageParts parts = splitMessage(message);
   std::string filled = fillMessage(message.substr(0, message.size() - parts.after.size()), first);
   return filled + fillMessage(parts.after, second);

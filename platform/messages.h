@@ -13,8 +13,10 @@ namespace garnovik {
 
 inline constexpr char kCantOpenConfig[] = "\n\aCan't open GARNOVIK.CFG\n";
 inline constexpr char kIncorrectConfig[] = "\n\aIncorrect GARNOVIK.CFG file.  Please recheck it.";
-inline constexpr char kCantOpenFileArea[] = "\a\n\nCannot open FILEAREA.DAT.\nRun from WC Home Node.";
-inline constexpr char kCantOpenMakewild[] = "\a\n\nCannot open MAKEWILD.DAT.\nRun from WC Home Node.";
+inline constexpr char kCantOpenFileArea[] =
+    "\a\n\nCannot open FILEAREA.DAT.\nRun from WC Home Node.";
+inline constexpr char kCantOpenMakewild[] =
+    "\a\n\nCannot open MAKEWILD.DAT.\nRun from WC Home Node.";
 inline constexpr char kNoMemoryForAreas[] = "\n\n Cannot allocate enough memory. Error 159";
 inline constexpr char kNoMemoryForFiles[] = "\n\n Cannot allocate enough memory...error 203";
 inline constexpr char kCannotLocate[] = "\n\nCannot locate %s\n\n";

@@ -25,7 +25,8 @@ void putText(std::string& bytes, size_t at, size_t width, const std::string& tex
 
 std::string lengthPrefixed(const std::string& text, int lengthByte) {
   std::string cut = text.substr(0, 255);
-  std::string out(1, static_cast<char>(lengthByte >= 0 ? lengthByte : static_cast<int>(cut.size())));
+  std::string out(1,
+                  static_cast<char>(lengthByte >= 0 ? lengthByte : static_cast<int>(cut.size())));
   return out + cut;
 }
 

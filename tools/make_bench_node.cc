@@ -34,10 +34,10 @@ struct Random {
 };
 
 const char* const kExtensions[] = {"ZIP", "ARJ", "LZH", "EXE", "TXT", "DOC", "GIF", "ARC"};
-const char* const kWords[] = {"the",   "best",  "game",   "utility", "for",    "DOS",   "with",
-                              "source", "docs", "shareware", "version", "update", "new",
-                              "fast",  "disk",  "editor", "viewer",  "modem",  "door",  "BBS",
-                              "fixed", "demo",  "sound",  "graphics", "archive", "tool"};
+const char* const kWords[] = {"the",    "best",   "game",      "utility", "for",    "DOS", "with",
+                              "source", "docs",   "shareware", "version", "update", "new", "fast",
+                              "disk",   "editor", "viewer",    "modem",   "door",   "BBS", "fixed",
+                              "demo",   "sound",  "graphics",  "archive", "tool"};
 
 std::string randomName(Random& r) {
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
@@ -100,8 +100,7 @@ int run(long records, const std::string& dir) {
   writeFile(dir + "/makewild.dat", makewildFile(""));
   writeFile(dir + "/ALLFILES.DAT", catalogue);
   writeFile(dir + "/reference.txt", reference);
-  writeFile(dir + "/garnovik.cfg",
-            configFile("Benchmark", "Y", "Y", "", "", "LISTING.TXT", "Y"));
+  writeFile(dir + "/garnovik.cfg", configFile("Benchmark", "Y", "Y", "", "", "LISTING.TXT", "Y"));
   return 0;
 }
 

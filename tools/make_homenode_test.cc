@@ -38,10 +38,10 @@ TEST(SampleHomeNode, ListsInBothModes) {
     EXPECT_EQ(result.err, "");
     std::string listing = readFile(dir.path + "/ALLFILES.TXT");
     EXPECT_NE(listing.find("FREEDOS.ZIP  44123K FreeDOS"), std::string::npos);
-    EXPECT_EQ(listing.find("OLDSTUFF"), std::string::npos);  // a freed slot
+    EXPECT_EQ(listing.find("OLDSTUFF"), std::string::npos);   // a freed slot
     EXPECT_EQ(listing.find("USERS.BAK"), std::string::npos);  // area 7 is excluded
-    EXPECT_EQ(listing.find("Area "), args.empty() ? listing.find("\r\n\r\nArea 1") + 4
-                                                  : std::string::npos);
+    EXPECT_EQ(listing.find("Area "),
+              args.empty() ? listing.find("\r\n\r\nArea 1") + 4 : std::string::npos);
   }
 }
 

@@ -11,12 +11,12 @@
 namespace garnovik {
 
 struct ProcessOptions {
-  std::string dir;                 // working directory
-  std::vector<std::string> args;   // after the program name
-  long long fileSizeLimit = -1;    // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  std::string dir;                   // working directory
+  std::vector<std::string> args;     // after the program name
+  long long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
   long long addressSpaceLimit = -1;  // RLIMIT_AS in bytes
-  bool smallStdoutPipe = false;    // a one-page pipe, so the child blocks on a full console
-  bool closeStdout = false;        // nobody reads the console: writes to it meet a broken pipe
+  bool smallStdoutPipe = false;      // a one-page pipe, so the child blocks on a full console
+  bool closeStdout = false;          // nobody reads the console: writes to it meet a broken pipe
   // Called once the child runs, before its output is read.
   std::function<void(pid_t)> whileRunning;
 };
