@@ -190,7 +190,7 @@ TEST(ListingReplacement, HeldListingIsRetriedThenReported) {
   struct Case {
     const char* milliseconds;
     int status;
-  } cases[] = {{"600", 0}, {"5000", 1}};
+  } cases[] = {{"600", 0}, {"8000", 1}};
   for (const Case& c : cases) {
     Drive drive("LIST.TXT");
     const std::string listing = drive.home + "/LIST.TXT";
