@@ -13,7 +13,7 @@ namespace {
 
 // Blocks small enough to stay in the processor's cache between the read and
 // the records' use.
-constexpr size_t kBlockTarget = 128 * 1024;
+constexpr size_t kBlockTarget = size_t{128} * 1024;
 
 [[noreturn]] void failDamagedHeader(const std::string& dosPath) {
   fail(fillMessage(kDamagedHeader, dosPath));
