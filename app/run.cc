@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <new>
-#include <vector>
 
 #include "app/banner.h"
 #include "catalogue/record_selection.h"
@@ -26,11 +25,7 @@ void readInputs(RunState& state) {
       makeSelection(state.config, state.include, state.combined, state.areas, state.store);
   scanCatalogue(state.catalogueDosPath, state.catalogue, selectRecordHandler, &selection);
   try {
-    std::vector<FileList*> lists;
-    for (int a = 1; a <= state.areas.count; ++a) {
-      lists.push_back(&state.areas.slot[static_cast<size_t>(a)].files);
-    }
-    completeFileOrders(state.store, lists.data(), lists.size());
+    completeAreaOrders(state.areas, state.store);
   } catch (const std::bad_alloc&) {
     failNoMemoryForEntry();
   }

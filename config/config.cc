@@ -1,8 +1,5 @@
 #include "config/config.h"
 
-#include <optional>
-
-#include "platform/dos_path.h"
 #include "platform/failure.h"
 #include "platform/file_access.h"
 #include "platform/messages.h"
@@ -61,8 +58,7 @@ ConfigValues parseConfig(std::string_view fileBytes) {
 
 void readConfig(ConfigValues& config) {
   InputFile file;
-  std::optional<std::string> path = findEntry(".", "garnovik.cfg", EntryKind::kRegularFile);
-  if (!path || !openInput(file, *path, "GARNOVIK.CFG")) fail(kCantOpenConfig);
+  if (!openHomeNodeFile(file, "garnovik.cfg", "GARNOVIK.CFG")) fail(kCantOpenConfig);
   config = parseConfig(readWholeInput(file));
   closeInput(file);
   if (config.count != kConfigValueCount) {

@@ -36,15 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     scanCatalogue("ALLFILES.DAT", locateDosFile("ALLFILES.DAT", currentDirectory()),
                   selectRecordHandler, &selection);
-    std::vector<FileList*> lists;
-    for (int a = 1; a <= areas->count; ++a)
-      lists.push_back(&areas->slot[static_cast<size_t>(a)].files);
-    completeFileOrders(store, lists.data(), lists.size());
+    completeAreaOrders(*areas, store);
     // Every entry filed is reached once by its list's walk.
     uint32_t walked = 0;
-    for (FileList* list : lists) {
-      for (uint32_t i = firstEntry(store, *list); i != kNoEntry; i = entryAt(store, i).next)
+    for (int a = 1; a <= areas->count; ++a) {
+      const FileList& list = areas->slot[static_cast<size_t>(a)].files;
+      for (uint32_t i = firstEntry(store, list); i != kNoEntry; i = entryAt(store, i).next) {
         ++walked;
+      }
     }
     if (walked + static_cast<uint32_t>(areas->count) != store.entryCount) __builtin_trap();
   } catch (const Failure&) {

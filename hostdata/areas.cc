@@ -1,28 +1,18 @@
 #include "hostdata/areas.h"
 
 #include <new>
-#include <optional>
+#include <vector>
 
 #include "hostdata/length_prefixed.h"
 #include "hostdata/makewild_format.h"
-#include "platform/dos_path.h"
 #include "platform/failure.h"
 #include "platform/file_access.h"
 #include "platform/messages.h"
 
 namespace garnovik {
-namespace {
-
-bool openHostFile(InputFile& file, const char* name, const char* displayName) {
-  std::optional<std::string> path = findEntry(".", name, EntryKind::kRegularFile);
-  return path && openInput(file, *path, displayName);
-}
-
-}  // namespace
-
 void loadAreas(AreaTable& areas, FileStore& store) {
   InputFile file;
-  if (!openHostFile(file, "filearea.dat", "FILEAREA.DAT")) {
+  if (!openHomeNodeFile(file, "filearea.dat", "FILEAREA.DAT")) {
     fail(kCantOpenFileArea);
   }
   uint8_t record[kAreaRecordLength];
@@ -45,9 +35,16 @@ void loadAreas(AreaTable& areas, FileStore& store) {
   areas.count = k - 1;
 }
 
+void completeAreaOrders(AreaTable& areas, FileStore& store) {
+  std::vector<FileList*> lists;
+  lists.reserve(static_cast<size_t>(areas.count));
+  for (int a = 1; a <= areas.count; ++a) lists.push_back(&areas.slot[static_cast<size_t>(a)].files);
+  completeFileOrders(store, lists.data(), lists.size());
+}
+
 std::string locateCatalogue() {
   InputFile file;
-  if (!openHostFile(file, "makewild.dat", "MAKEWILD.DAT")) {
+  if (!openHomeNodeFile(file, "makewild.dat", "MAKEWILD.DAT")) {
     fail(kCantOpenMakewild);
   }
   uint8_t field[1 + kCatalogueDirectoryMaxLength];

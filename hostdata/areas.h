@@ -33,6 +33,10 @@ inline std::string_view areaName(const AreaEntry& area) {
 // open FILEAREA.DAT" and, when no memory is left for a list, "Error 159".
 void loadAreas(AreaTable& areas, FileStore& store);
 
+// Puts every area's list in name order, once the catalogue is read. Throws
+// std::bad_alloc.
+void completeAreaOrders(AreaTable& areas, FileStore& store);
+
 // The catalogue's DOS path: the directory text of MAKEWILD.DAT followed
 // directly by ALLFILES.DAT. Throws "Cannot open MAKEWILD.DAT".
 std::string locateCatalogue();

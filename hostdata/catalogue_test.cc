@@ -19,17 +19,21 @@ void collect(void* context, ByteRange record) {
       std::string(reinterpret_cast<const char*>(record.data), record.size));
 }
 
-Scanned scanBytes(const std::string& bytes) {
-  TempDir dir;
-  writeFile(dir.path + "/AllFiles.Dat", bytes);
+// Scans what dosPath names under dir; the messages show C:\WC\ALLFILES.DAT.
+Scanned scanAt(const std::string& dosPath, const std::string& dir) {
   Scanned scanned;
   try {
-    scanCatalogue("C:\\WC\\ALLFILES.DAT", locateDosFile("\\ALLFILES.DAT", dir.path), collect,
-                  &scanned);
+    scanCatalogue("C:\\WC\\ALLFILES.DAT", locateDosFile(dosPath, dir), collect, &scanned);
   } catch (const Failure& f) {
     scanned.failure = std::string(failureText(f));
   }
   return scanned;
+}
+
+Scanned scanBytes(const std::string& bytes) {
+  TempDir dir;
+  writeFile(dir.path + "/AllFiles.Dat", bytes);
+  return scanAt("\\ALLFILES.DAT", dir.path);
 }
 
 std::vector<FixtureFile> someFiles(int n) {
@@ -119,13 +123,7 @@ TEST(ScanCatalogue, StreamsAcrossBlocks) {
 
 TEST(ScanCatalogue, MissingCatalogue) {
   TempDir dir;
-  Scanned scanned;
-  try {
-    scanCatalogue("C:\\WC\\ALLFILES.DAT", locateDosFile("C:\\WC\\ALLFILES.DAT", dir.path), collect,
-                  &scanned);
-  } catch (const Failure& f) {
-    scanned.failure = std::string(failureText(f));
-  }
+  Scanned scanned = scanAt("C:\\WC\\ALLFILES.DAT", dir.path);
   EXPECT_EQ(scanned.failure, "\n\nCannot locate C:\\WC\\ALLFILES.DAT\n\n");
 }
 
