@@ -52,6 +52,24 @@ struct Drive {
   }
 };
 
+// Whether the process holds a file of dir open for writing: a nameless one
+// ("dir/#123 (deleted)") or a named temporary file.
+bool holdsTemporaryFile(pid_t pid, const std::string& dir) {
+  if (testingUnderWine()) return listDirectory(dir).find(".tmp") != std::string::npos;
+  std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (int fd = 3; fd < 64; ++fd) {
+    char target[4096];
+    ssize_t n = ::readlink((fds + "/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    std::string text(target, static_cast<size_t>(n));
+    if (text.rfind(dir + "/", 0) == 0 &&
+        (text.find("(deleted)") != std::string::npos || text.find(".garnovik-") != std::string::npos)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool isListing(const std::string& text) {
   return text.find("BOARD") != std::string::npos &&
          text.find("GARNOVIK Listing maker") != std::string::npos;
@@ -168,8 +186,9 @@ TEST(ListingReplacement, TerminationDuringTheWriteLeavesNoTemporaryFile) {
   options.smallStdoutPipe = true;
   bool sawTemporary = false;
   options.whileRunning = [&](pid_t pid) {
+    // The temporary file may have no name: it shows among the run's open files.
     for (int i = 0; i < 1000 && !sawTemporary; ++i) {
-      sawTemporary = listDirectory(drive.home).find(".tmp") != std::string::npos;
+      sawTemporary = holdsTemporaryFile(pid, drive.home);
       if (!sawTemporary) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ::kill(pid, SIGTERM);
@@ -177,6 +196,9 @@ TEST(ListingReplacement, TerminationDuringTheWriteLeavesNoTemporaryFile) {
   ProcessResult result = drive.run(options);
   EXPECT_TRUE(sawTemporary);
   EXPECT_EQ(result.exitStatus, 1);
+  const std::string tail = "\r\n\r\nCannot write LIST.TXT\r\n\r\n";
+  ASSERT_GE(result.out.size(), tail.size());
+  EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
   EXPECT_EQ(readFile(drive.home + "/LIST.TXT"), kOld);
   EXPECT_EQ(listDirectory(drive.home), "LIST.TXT filearea.dat garnovik.cfg makewild.dat");
 }

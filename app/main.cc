@@ -1,3 +1,8 @@
 #include "app/run.h"
 
-int main(int argc, char** argv) { return garnovik::runProgram(argc, argv); }
+#include "platform/console.h"
+
+int main(int argc, char** argv) {
+  garnovik::ensureStandardDescriptors();
+  return garnovik::runProgram(argc, argv);
+}

@@ -15,15 +15,18 @@
 namespace garnovik {
 
 void readInputs(RunState& state) {
-  readConfig(state.config);
+  readConfig(state.config, &state.inputs);
+  // The listing's name is known: an interrupt from here on says it was not written.
+  prepareInterruptMessage(configValue(state.config, 6));
   buildIncludeMap(state.config, state.include);
-  loadAreas(state.areas, state.store);
-  state.catalogueDosPath = locateCatalogue();
+  loadAreas(state.areas, state.store, &state.inputs);
+  state.catalogueDosPath = locateCatalogue(&state.inputs);
   state.cwd = currentDirectory();
   state.catalogue = locateDosFile(state.catalogueDosPath, state.cwd);
   Selection selection =
       makeSelection(state.config, state.include, state.combined, state.areas, state.store);
-  scanCatalogue(state.catalogueDosPath, state.catalogue, selectRecordHandler, &selection);
+  scanCatalogue(state.catalogueDosPath, state.catalogue, selectRecordHandler, &selection,
+                &state.inputs);
   try {
     completeAreaOrders(state.areas, state.store);
   } catch (const std::bad_alloc&) {
@@ -36,7 +39,8 @@ void runStages(RunState& state) {
   consoleWrite(bannerText());
   const std::string& listingPath = configValue(state.config, 6);
   ListingOutput out;
-  openListing(out, locateDosOutput(listingPath, state.cwd, state.catalogue.driveRoot), listingPath);
+  openListing(out, locateDosOutput(listingPath, state.cwd, state.catalogue.driveRoot), listingPath,
+              state.inputs);
   consoleWriteMessage(kReadingLine, state.catalogueDosPath);
   ListingJob job;
   job.config = &state.config;

@@ -25,6 +25,7 @@ struct RunState {
   std::string cwd;               // the physical current directory
   std::string catalogueDosPath;  // as the host wrote it; the messages show it
   LocatedFile catalogue;         // where it was found, and the drive root
+  InputIdentities inputs;        // every file read, which the listing must never replace
 };
 
 // The stages up to the complete order of every list; throws Failure.

@@ -9,8 +9,12 @@
 #define GARNOVIK_CONFIG_CONFIG_H_
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/file_access.h"
 
 namespace garnovik {
 
@@ -35,14 +39,22 @@ inline char configSwitch(const ConfigValues& config, int n) {
   return v.empty() ? '\0' : v[0];
 }
 
-// Parses the raw bytes of the file as the text-mode reader sees them. Counts
-// every value; stores the first seven.
+// Gives up to size of the file's next raw bytes; 0 at its end.
+using ConfigSource = size_t (*)(void* context, uint8_t* buffer, size_t size);
+
+// Parses the file as the text-mode reader sees it, pulling bytes from the
+// source in small pieces only as the reads need them: the file is never held
+// whole. Reading stops at the first empty line, or once an eighth value is
+// seen (the file is then wrong whatever follows). Stores the first seven.
+ConfigValues parseConfig(ConfigSource source, void* context);
+
+// The same over bytes in memory.
 ConfigValues parseConfig(std::string_view fileBytes);
 
 // Reads garnovik.cfg from the current directory (found without regard to
 // case). Throws the configuration failures: the file cannot be opened, or it
-// did not yield exactly seven values.
-void readConfig(ConfigValues& config);
+// did not yield exactly seven values. The file's identity goes to inputs.
+void readConfig(ConfigValues& config, InputIdentities* inputs = nullptr);
 
 }  // namespace garnovik
 

@@ -42,7 +42,7 @@ TEST(ParseConfig, ReadsValuesAsTheTextModeReaderDoes) {
       {"empty file", "", 0, {}},
       {"first line empty", "\nA:1\n", 0, {}},
       {"last line without line feed is dropped", "A:1\nB:2", 1, {"1"}},
-      {"every value counted, seven stored", sevenLines() + "Eight:8\nNine:9\n", 9, {" MY BOARD"}},
+      {"reading stops at an eighth value", sevenLines() + "Eight:8\nNine:9\n", 8, {" MY BOARD"}},
       {"249-character read loses its last character, the bare line feed ends reading",
        "T:" + std::string(247, 'x') + "\nB:2\n",
        1,

@@ -10,11 +10,12 @@
 #include "platform/messages.h"
 
 namespace garnovik {
-void loadAreas(AreaTable& areas, FileStore& store) {
+void loadAreas(AreaTable& areas, FileStore& store, InputIdentities* inputs) {
   InputFile file;
   if (!openHomeNodeFile(file, "filearea.dat", "FILEAREA.DAT")) {
     fail(kCantOpenFileArea);
   }
+  recordInput(inputs, file.identity);
   uint8_t record[kAreaRecordLength];
   int k = 1;
   while (k <= kMaxAreas) {
@@ -42,11 +43,12 @@ void completeAreaOrders(AreaTable& areas, FileStore& store) {
   completeFileOrders(store, lists.data(), lists.size());
 }
 
-std::string locateCatalogue() {
+std::string locateCatalogue(InputIdentities* inputs) {
   InputFile file;
   if (!openHomeNodeFile(file, "makewild.dat", "MAKEWILD.DAT")) {
     fail(kCantOpenMakewild);
   }
+  recordInput(inputs, file.identity);
   uint8_t field[1 + kCatalogueDirectoryMaxLength];
   seekInput(file, static_cast<int64_t>(kCatalogueDirectoryOffset));
   size_t got = readInput(file, field, sizeof field);

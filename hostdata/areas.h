@@ -10,6 +10,7 @@
 
 #include "catalogue/file_list.h"
 #include "hostdata/filearea_format.h"
+#include "platform/file_access.h"
 
 namespace garnovik {
 
@@ -31,7 +32,7 @@ inline std::string_view areaName(const AreaEntry& area) {
 
 // Reads every area (up to 999) and gives each an empty list. Throws "Cannot
 // open FILEAREA.DAT" and, when no memory is left for a list, "Error 159".
-void loadAreas(AreaTable& areas, FileStore& store);
+void loadAreas(AreaTable& areas, FileStore& store, InputIdentities* inputs = nullptr);
 
 // Puts every area's list in name order, once the catalogue is read. Throws
 // std::bad_alloc.
@@ -39,7 +40,7 @@ void completeAreaOrders(AreaTable& areas, FileStore& store);
 
 // The catalogue's DOS path: the directory text of MAKEWILD.DAT followed
 // directly by ALLFILES.DAT. Throws "Cannot open MAKEWILD.DAT".
-std::string locateCatalogue();
+std::string locateCatalogue(InputIdentities* inputs = nullptr);
 
 }  // namespace garnovik
 

@@ -22,11 +22,12 @@ constexpr size_t kBlockTarget = size_t{128} * 1024;
 }  // namespace
 
 void scanCatalogue(const std::string& dosPath, const LocatedFile& location, RecordHandler handler,
-                   void* context) {
+                   void* context, InputIdentities* inputs) {
   InputFile file;
   if (!location.found || !openInput(file, location.path, dosPath)) {
     fail(fillMessage(kCannotLocate, dosPath));
   }
+  recordInput(inputs, file.identity);
   uint8_t header[kCatalogueHeaderLength];
   size_t got = readInput(file, header, sizeof header);
   if (got == 0) return;  // an empty catalogue lists nothing

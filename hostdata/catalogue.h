@@ -7,6 +7,7 @@
 
 #include "hostdata/byte_range.h"
 #include "platform/dos_path.h"
+#include "platform/file_access.h"
 
 namespace garnovik {
 
@@ -20,7 +21,7 @@ using RecordHandler = void (*)(void* context, ByteRange record);
 // when its header is cut short or its slot length cannot hold the fields, and
 // "Cannot read" on a read error. The file is read in large blocks, streamed.
 void scanCatalogue(const std::string& dosPath, const LocatedFile& location, RecordHandler handler,
-                   void* context);
+                   void* context, InputIdentities* inputs = nullptr);
 
 }  // namespace garnovik
 

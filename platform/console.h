@@ -6,6 +6,12 @@
 
 namespace garnovik {
 
+// The first thing a run does: a standard descriptor that is closed (cron,
+// a daemon) gets the null device, so that no file the run opens later takes
+// its number and receives console text. Windows: the console is reached only
+// through the standard output handle, which is never a file's handle.
+void ensureStandardDescriptors();
+
 // Writes text to standard output with every line feed as CR LF, and flushes,
 // so progress shows as it happens and nothing waits in a buffer at exit.
 void consoleWrite(std::string_view text);

@@ -19,6 +19,12 @@ void writeStandardOutput(const char* data, size_t size) {
   }
 }
 
+void ensureStandardDescriptors() {
+  // Nothing to do: the listing's handle comes from CreateFileW and the
+  // console is written only through GetStdHandle, which a missing standard
+  // handle leaves null.
+}
+
 void consoleClearScreen() {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info;

@@ -134,10 +134,8 @@ OutputLocation locateDosOutput(std::string_view dosPath, const std::string& cwd,
   }
   const std::string& name = split.components.back();
   if (std::optional<std::string> file = findEntry(dir, name, EntryKind::kRegularFile)) {
-    std::optional<std::string> real = finalPath(*file);
-    if (!real) return location;
     location.status = OutputStatus::kExisting;
-    location.path = *real;
+    location.path = *file;
     return location;
   }
   // No regular file: a directory, a link pointing nowhere or anything else

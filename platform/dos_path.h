@@ -59,7 +59,7 @@ enum class OutputStatus { kExisting, kNew, kCannotCreate };
 
 struct OutputLocation {
   OutputStatus status = OutputStatus::kCannotCreate;
-  std::string path;  // kExisting: the final file, links followed; kNew: the file to create
+  std::string path;  // the file found (a link stays a link: it is followed when opened), or to create
 };
 
 // Finds where a file named by a DOS path is to be written: under cwd when the

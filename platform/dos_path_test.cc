@@ -121,7 +121,8 @@ TEST(DosPath, LocatesOutputUnderTheDriveRootOnly) {
       {"NOPE\\LIST.TXT", tree.drive, OutputStatus::kCannotCreate, ""},
       {"SUB\\", tree.drive, OutputStatus::kCannotCreate, ""},
       {"   ", tree.drive, OutputStatus::kCannotCreate, ""},
-      {"LINK.TXT", tree.drive, OutputStatus::kExisting, tree.node + "/sub/ALLFILES.DAT"},
+      // A link stays a link here; it is followed when the listing is opened.
+      {"LINK.TXT", tree.drive, OutputStatus::kExisting, tree.node + "/link.txt"},
       {"DANGLE.TXT", tree.drive, OutputStatus::kCannotCreate, ""},
   };
   for (const Case& c : cases) {

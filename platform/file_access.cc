@@ -15,17 +15,6 @@ bool openHomeNodeFile(InputFile& file, const char* dosName, const std::string& d
   return path && openInput(file, *path, displayName);
 }
 
-std::string readWholeInput(InputFile& file) {
-  std::string text;
-  uint8_t chunk[4096];
-  for (;;) {
-    size_t n = readInput(file, chunk, sizeof chunk);
-    if (n == 0) break;
-    text.append(reinterpret_cast<const char*>(chunk), n);
-  }
-  return text;
-}
-
 void failCannotRead(const std::string& displayName) { fail(fillMessage(kCannotRead, displayName)); }
 
 }  // namespace garnovik

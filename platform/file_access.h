@@ -11,9 +11,34 @@
 
 namespace garnovik {
 
+// Which file an open handle is, whatever name it was reached by: device and
+// inode (Windows: volume serial number and file index).
+struct FileIdentity {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+};
+
+inline bool operator==(const FileIdentity& a, const FileIdentity& b) {
+  return a.volume == b.volume && a.index == b.index;
+}
+
+// The files a run has read, so that the listing never replaces one of them.
+struct InputIdentities {
+  static constexpr int kCapacity = 8;
+  FileIdentity file[kCapacity];
+  int count = 0;
+};
+
+inline void recordInput(InputIdentities* inputs, const FileIdentity& identity) {
+  if (inputs != nullptr && inputs->count < InputIdentities::kCapacity) {
+    inputs->file[inputs->count++] = identity;
+  }
+}
+
 struct InputFile {
   intptr_t handle = -1;     // the system's handle of the open file, -1 when closed
   std::string displayName;  // the name the messages show (GARNOVIK.CFG, a DOS path, ...)
+  FileIdentity identity;    // set once the file is open
 
   InputFile() = default;
   InputFile(const InputFile&) = delete;
@@ -21,8 +46,12 @@ struct InputFile {
   ~InputFile();
 };
 
-// Opens an existing file for reading in binary mode; false when it cannot be
-// opened (missing, not permitted, ...).
+// Opens an existing regular file for reading in binary mode; false when it
+// cannot be opened (missing, not permitted, ...) or what is opened is not a
+// regular file: a FIFO, a device or a directory swapped in counts as missing,
+// and the open never waits for one. POSIX: the path is walked component by
+// component and a link planted by another user in a world-writable sticky
+// directory is not followed (the file counts as missing).
 bool openInput(InputFile& file, const std::string& path, const std::string& displayName);
 
 // Opens a file of the current directory by its DOS name: the name as
@@ -38,9 +67,6 @@ size_t readInput(InputFile& file, uint8_t* buffer, size_t size);
 void seekInput(InputFile& file, int64_t offset);
 
 void closeInput(InputFile& file);
-
-// Reads the whole of a small file (the configuration).
-std::string readWholeInput(InputFile& file);
 
 // "\n\nCannot read %s\n\n" with the display name.
 [[noreturn]] void failCannotRead(const std::string& displayName);

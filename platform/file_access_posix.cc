@@ -1,21 +1,35 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/file_access.h"
+#include "platform/path_walk_posix.h"
 
 namespace garnovik {
 
 bool openInput(InputFile& file, const std::string& path, const std::string& displayName) {
   closeInput(file);
   file.displayName = displayName;
+  WalkedPath walked;
+  if (walkPath(path, walked) != WalkStatus::kFound || !walked.exists) return false;
+  // Non-blocking, so that a FIFO or a device swapped in after the walk cannot
+  // hold the open; O_NOFOLLOW, so that a link swapped in is not followed.
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::openat(walked.directory.fd, walked.name.c_str(),
+                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
-  file.handle = fd;
+  Descriptor opened(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
+  file.identity.volume = static_cast<uint64_t>(st.st_dev);
+  file.identity.index = static_cast<uint64_t>(st.st_ino);
+  file.handle = opened.release();
   return true;
 }
 

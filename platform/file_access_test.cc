@@ -33,10 +33,10 @@ TEST(FileAccess, MissingFileDoesNotOpen) {
 }
 
 TEST(FileAccess, ReadErrorIsNotTheEndOfTheFile) {
-  // A directory opens read-only on POSIX, but reading it fails.
-  TempDir dir;
+  // The process's own memory reads as a regular file, but its first page is
+  // never mapped: the read fails.
   InputFile file;
-  ASSERT_TRUE(openInput(file, dir.path, "C:\\WC\\ALLFILES.DAT"));
+  ASSERT_TRUE(openInput(file, "/proc/self/mem", "C:\\WC\\ALLFILES.DAT"));
   uint8_t buffer[16];
   try {
     readInput(file, buffer, sizeof buffer);

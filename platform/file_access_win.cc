@@ -19,6 +19,15 @@ bool openInput(InputFile& file, const std::string& path, const std::string& disp
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
+  // Only a file on disk: a pipe, a device or a directory counts as missing.
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    CloseHandle(h);
+    return false;
+  }
+  file.identity.volume = info.dwVolumeSerialNumber;
+  file.identity.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   file.handle = reinterpret_cast<intptr_t>(h);
   return true;
 }

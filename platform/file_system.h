@@ -27,9 +27,6 @@ bool entryExists(const std::string& path);
 // false when it cannot be read.
 bool listNames(const std::string& dir, std::vector<std::string>& names);
 
-// The final file that path names, links followed; empty when there is none.
-std::optional<std::string> finalPath(const std::string& path);
-
 // The current directory, physical and absolute.
 std::string currentDirectory();
 

@@ -39,12 +39,6 @@ bool listNames(const std::string& dir, std::vector<std::string>& names) {
   return true;
 }
 
-std::optional<std::string> finalPath(const std::string& path) {
-  char real[PATH_MAX];
-  if (::realpath(path.c_str(), real) == nullptr) return std::nullopt;
-  return std::string(real);
-}
-
 std::string currentDirectory() {
   char buffer[PATH_MAX];
   if (::getcwd(buffer, sizeof buffer) == nullptr) return ".";

@@ -37,17 +37,6 @@ bool listNames(const std::string& dir, std::vector<std::string>& names) {
   return true;
 }
 
-std::optional<std::string> finalPath(const std::string& path) {
-  std::wstring wide = widen(path);
-  DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return std::nullopt;
-  std::wstring full(n, L'\0');
-  n = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
-  if (n == 0) return std::nullopt;
-  full.resize(n);
-  return narrow(full);
-}
-
 std::string currentDirectory() {
   DWORD n = GetCurrentDirectoryW(0, nullptr);
   if (n == 0) return ".";

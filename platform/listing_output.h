@@ -1,14 +1,33 @@
-// Writing the listing without ever damaging the last good one. Callers
-// download the listing while the host runs, and a full disk must not destroy
-// it: the new text goes to a temporary file in the target's directory, every
-// write checked, then flushed to disk and renamed over the target. On any
-// failure, or SIGINT, SIGTERM or SIGHUP, the temporary file is removed and the
-// old listing stays as it was.
+// Writing the listing without ever damaging the last good one, in folders
+// that other users may write to. Callers download the listing while the host
+// runs, and a full disk or a killed run must not destroy it.
 //
-// An existing target keeps its permission bits; a new file gets those of a
-// plain create (0666 less the umask). The rename makes a new file: other hard
-// links to the old listing keep the old text, and the file belongs to the user
-// who ran the program. A symbolic link to the listing stays a link.
+// POSIX: the listing's path is walked one component at a time from open
+// directory descriptors, ending with the listing's own directory held open;
+// every later step is relative to that descriptor. The new text goes to a
+// private temporary file in that directory: nameless (O_TMPFILE) where the
+// system has it, so a killed run leaves nothing; else a named file of mode
+// 0600, ".garnovik-<pid>-<random>.tmp". Every write is checked; then, in this
+// order: the old listing's owner and group are given to it where the system
+// allows (failures ignored), its final mode is set (the old listing's
+// permission bits, never set-id or sticky bits, or 0666 less the umask for a
+// new one), it is synced, named, renamed over the listing, and the directory
+// is synced. Any failure before the rename removes the temporary file and
+// leaves the old listing as it was.
+//
+// Refused with "Cannot create": a listing that is one of the files the run
+// read (by device and inode, through any name, case or link); a link, on the
+// way or at the end, planted in a world-writable sticky directory by someone
+// other than the running user or the directory's owner; and an existing
+// listing there that belongs to neither of them.
+//
+// Temporary files that an earlier run left (killed, or the power failed) are
+// removed when they belong to the running user, their process no longer runs
+// and they are at least an hour old.
+//
+// Windows: the same steps with random temporary names, the temporary file
+// open with FILE_SHARE_DELETE so that the interrupt handler can remove it, and
+// the replacement retried while a caller holds the listing open.
 #ifndef GARNOVIK_PLATFORM_LISTING_OUTPUT_H_
 #define GARNOVIK_PLATFORM_LISTING_OUTPUT_H_
 
@@ -16,13 +35,20 @@
 #include <string>
 
 #include "platform/dos_path.h"
+#include "platform/file_access.h"
 
 namespace garnovik {
 
 struct ListingOutput {
   intptr_t handle = -1;     // the temporary file while it is open, -1 otherwise
-  std::string tempPath;     // set while the temporary file exists
-  std::string targetPath;   // the final file, links followed
+  intptr_t directory = -1;  // POSIX: the listing's directory, held open
+  std::string tempName;     // the temporary file's name while it has one (Windows: its path)
+  std::string targetName;   // the listing's name in that directory (Windows: its path)
+  bool nameless = false;    // POSIX: made with O_TMPFILE, named only when complete
+  bool replacing = false;   // an old listing stands there
+  uint32_t mode = 0;        // the final permission bits
+  int64_t owner = -1;       // the old listing's owner and group
+  int64_t group = -1;
   std::string displayName;  // the path as the configuration holds it
   std::string buffer;       // text not yet written
   long long written = 0;    // bytes written so far
@@ -34,14 +60,20 @@ struct ListingOutput {
 };
 
 // Ignores SIGPIPE (a console piped into head must not stop the listing) and
+// SIGXFSZ (a write past the file-size limit then fails and is reported), and
 // has SIGINT, SIGTERM and SIGHUP remove the temporary file and end the run
-// with status 1.
+// with status 1. A signal the run inherited as ignored stays ignored.
 void installListingSignalHandlers();
 
-// Creates the temporary file for location. Throws "Cannot create" naming
-// displayName when location cannot be created or the file cannot be made.
+// From now on an interrupt also prints "Cannot write" naming displayName.
+// The console text is prepared here, so that the handler only writes it.
+void prepareInterruptMessage(const std::string& displayName);
+
+// Makes the temporary file for location. Throws "Cannot create" naming
+// displayName when location cannot be created, the existing listing is one of
+// inputs, a planted link or file stands in the way, or the file cannot be made.
 void openListing(ListingOutput& out, const OutputLocation& location,
-                 const std::string& displayName);
+                 const std::string& displayName, const InputIdentities& inputs);
 
 // Writes out the buffer once it holds this much.
 constexpr size_t kListingFlushSize = 1 << 20;
@@ -49,8 +81,11 @@ constexpr size_t kListingFlushSize = 1 << 20;
 // Writes the buffered text. Throws "Cannot write" (temporary file removed).
 void flushListing(ListingOutput& out);
 
-// Writes the rest, flushes to disk and renames over the target. Throws
-// "Cannot write" (temporary file removed, old listing untouched).
+// Writes the rest, gives the file its owner and mode, syncs it and renames it
+// over the listing, then syncs the directory. Throws "Cannot write": before
+// the rename with the temporary file removed and the old listing untouched;
+// after it (the directory could not be synced) with the new listing standing.
+// Interrupts stay blocked from the naming to the end of the run.
 void commitListing(ListingOutput& out);
 
 }  // namespace garnovik

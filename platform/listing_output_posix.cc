@@ -1,26 +1,47 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/failure.h"
 #include "platform/listing_output.h"
 #include "platform/messages.h"
+#include "platform/path_walk_posix.h"
 
 namespace garnovik {
 namespace {
 
-// The temporary file's path for the signal handler, which may only make
+// What the signal handler needs, set up in advance: it may only make
 // async-signal-safe calls.
-char gSignalTempPath[4096];
+volatile sig_atomic_t gSignalDirectory = -1;  // the listing's directory
+char gSignalTempName[64];                     // a named temporary file in it
 volatile sig_atomic_t gSignalTempArmed = 0;
+char gSignalMessage[1024];  // "Cannot write", CR LF and all
+volatile sig_atomic_t gSignalMessageLength = 0;
 
 void onTerminatingSignal(int) {
-  if (gSignalTempArmed) ::unlink(gSignalTempPath);
+  if (gSignalTempArmed) ::unlinkat(gSignalDirectory, gSignalTempName, 0);
+  if (gSignalMessageLength > 0) {
+    ssize_t ignored = ::write(STDOUT_FILENO, gSignalMessage, static_cast<size_t>(gSignalMessageLength));
+    (void)ignored;
+  }
   ::_exit(1);
+}
+
+sigset_t terminatingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
 }
 
 // Holds SIGINT, SIGTERM and SIGHUP back while the temporary file's existence
@@ -28,31 +49,86 @@ void onTerminatingSignal(int) {
 struct SignalsHeld {
   sigset_t previous;
   SignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
+    sigset_t set = terminatingSignals();
     sigprocmask(SIG_BLOCK, &set, &previous);
   }
   ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
 };
 
-int descriptor(const ListingOutput& out) { return static_cast<int>(out.handle); }
+int descriptor(intptr_t handle) { return static_cast<int>(handle); }
 
-std::string directoryOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+constexpr char kTempPrefix[] = ".garnovik-";
+constexpr char kTempSuffix[] = ".tmp";
+constexpr time_t kStaleAge = 3600;
+constexpr int kNameTries = 100;
+
+using TempName = char[64];
+
+// ".garnovik-<pid>-<16 hex digits>.tmp", made without allocating, since it is
+// also made after the file is complete; false when no random bytes came.
+bool randomTempName(TempName& name) {
+  unsigned char bytes[8];
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return false;
+  int n = std::snprintf(name, sizeof name, "%s%ld-", kTempPrefix, static_cast<long>(::getpid()));
+  for (unsigned char b : bytes) n += std::snprintf(name + n, sizeof name - static_cast<size_t>(n), "%02x", b);
+  std::snprintf(name + n, sizeof name - static_cast<size_t>(n), "%s", kTempSuffix);
+  return true;
+}
+
+// The pid in a temporary file's name, or 0 when the name is not one of ours.
+long tempNamePid(const char* name) {
+  size_t length = std::strlen(name);
+  size_t prefix = sizeof kTempPrefix - 1;
+  size_t suffix = sizeof kTempSuffix - 1;
+  if (length <= prefix + suffix || std::strncmp(name, kTempPrefix, prefix) != 0 ||
+      std::strcmp(name + length - suffix, kTempSuffix) != 0) {
+    return 0;
+  }
+  long pid = 0;
+  size_t i = prefix;
+  for (; i < length && name[i] >= '0' && name[i] <= '9'; ++i) {
+    if (pid > 100000000) return 0;
+    pid = pid * 10 + (name[i] - '0');
+  }
+  if (i == prefix || name[i] != '-' || i + 1 >= length - suffix) return 0;
+  for (size_t j = i + 1; j < length - suffix; ++j) {
+    char c = name[j];
+    bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    if (!hex) return 0;
+  }
+  return pid;
+}
+
+// Removes what killed runs left: our temporary files of the running user,
+// at least an hour old, whose process is gone.
+void removeStaleTemps(int dirFd) {
+  int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return;
+  DIR* d = ::fdopendir(listFd);
+  if (d == nullptr) {
+    ::close(listFd);
+    return;
+  }
+  const time_t now = ::time(nullptr);
+  while (dirent* e = ::readdir(d)) {
+    long pid = tempNamePid(e->d_name);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    struct stat st;
+    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || now - st.st_mtime < kStaleAge) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(dirFd, e->d_name, 0);
+  }
+  ::closedir(d);
 }
 
 void removeTemp(ListingOutput& out) {
   SignalsHeld held;
-  if (out.handle >= 0) ::close(descriptor(out));
-  out.handle = -1;
-  if (!out.tempPath.empty()) ::unlink(out.tempPath.c_str());
-  out.tempPath.clear();
   gSignalTempArmed = 0;
+  if (out.handle >= 0) ::close(descriptor(out.handle));
+  out.handle = -1;
+  if (!out.tempName.empty()) ::unlinkat(descriptor(out.directory), out.tempName.c_str(), 0);
+  out.tempName.clear();
 }
 
 [[noreturn]] void failWrite(ListingOutput& out) {
@@ -64,75 +140,159 @@ void removeTemp(ListingOutput& out) {
   fail(fillMessage(kCannotCreate, displayName));
 }
 
+// Whether a nameless file can be given a name later: through /proc, or with
+// AT_EMPTY_PATH, which needs the privilege to read any file.
+bool namelessCanBeNamed(int fd) {
+  char proc[64];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  if (::access(proc, F_OK) == 0) return true;
+  return ::geteuid() == 0;
+}
+
+bool linkNameless(int fd, int dirFd, const char* name) {
+  char proc[64];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, proc, dirFd, name, AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST) return false;
+  int procError = errno;
+  if (::linkat(fd, "", dirFd, name, AT_EMPTY_PATH) == 0) return true;
+  if (errno != EEXIST) errno = procError;
+  return false;
+}
+
+// Gives the nameless file a fresh temporary name. False with errno set.
+bool nameTemp(ListingOutput& out) {
+  for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    TempName name;
+    if (!randomTempName(name)) return false;
+    if (linkNameless(descriptor(out.handle), descriptor(out.directory), name)) {
+      std::memcpy(gSignalTempName, name, sizeof name);
+      gSignalTempArmed = 1;
+      out.tempName = name;  // within the capacity reserved at the start
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 ListingOutput::~ListingOutput() {
-  if (handle >= 0 || !tempPath.empty()) removeTemp(*this);
+  if (handle >= 0 || !tempName.empty()) removeTemp(*this);
+  if (directory >= 0) ::close(descriptor(directory));
+  directory = -1;
 }
 
 void installListingSignalHandlers() {
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = onTerminatingSignal;
   sigemptyset(&action.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &action, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction inherited;
+    if (::sigaction(sig, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    ::sigaction(sig, &action, nullptr);
+  }
+}
+
+void prepareInterruptMessage(const std::string& displayName) {
+  std::string text = fillMessage(kCannotWrite, displayName);
+  SignalsHeld held;
+  size_t used = 0;
+  for (char c : text) {
+    if (used + 2 > sizeof gSignalMessage) break;
+    if (c == '\n') gSignalMessage[used++] = '\r';
+    gSignalMessage[used++] = c;
+  }
+  gSignalMessageLength = static_cast<sig_atomic_t>(used);
 }
 
 void openListing(ListingOutput& out, const OutputLocation& location,
-                 const std::string& displayName) {
+                 const std::string& displayName, const InputIdentities& inputs) {
   out.displayName = displayName;
   if (location.status == OutputStatus::kCannotCreate) failCreate(displayName);
-  out.targetPath = location.path;
-  mode_t keepMode = 0;
-  bool keep = false;
-  if (location.status == OutputStatus::kExisting) {
-    struct stat st;
-    if (::stat(location.path.c_str(), &st) != 0) failCreate(displayName);
-    keepMode = st.st_mode & 07777;
-    keep = true;
+
+  WalkedPath walked;
+  if (walkPath(location.path, walked) != WalkStatus::kFound) failCreate(displayName);
+  if (walked.exists) {
+    if (!S_ISREG(walked.entry.st_mode)) failCreate(displayName);
+    FileIdentity existing{static_cast<uint64_t>(walked.entry.st_dev),
+                          static_cast<uint64_t>(walked.entry.st_ino)};
+    for (int i = 0; i < inputs.count; ++i) {
+      if (inputs.file[i] == existing) failCreate(displayName);
+    }
+    if (!trustedInDirectory(walked.parent, walked.entry)) failCreate(displayName);
+    out.replacing = true;
+    out.mode = walked.entry.st_mode & 0777;
+    out.owner = walked.entry.st_uid;
+    out.group = walked.entry.st_gid;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    out.mode = 0666 & ~mask;
   }
-  std::string dir = directoryOf(location.path);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp =
-        dir + "/.garnovik-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    if (temp.size() >= sizeof gSignalTempPath) failCreate(displayName);
-    out.tempPath = temp;  // copied before the file exists, so it is always known
+
+  // Every later step is relative to the listing's directory, held open.
+  int dirFd = ::openat(walked.directory.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) failCreate(displayName);
+  out.directory = dirFd;
+  gSignalDirectory = dirFd;
+  out.targetName = walked.name;
+  out.tempName.reserve(sizeof(TempName));
+  removeStaleTemps(dirFd);
+
+  int fd = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0 && !namelessCanBeNamed(fd)) {
+    ::close(fd);
+    fd = -1;
+    errno = EOPNOTSUPP;
+  }
+  if (fd >= 0) {
+    out.handle = fd;
+    out.nameless = true;
+    return;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) failCreate(displayName);
+
+  // No nameless files here: a private named one from the start.
+  for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    TempName name;
+    if (!randomTempName(name)) failCreate(displayName);
     SignalsHeld held;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-      out.tempPath.clear();
       if (errno == EEXIST) continue;
       failCreate(displayName);
     }
     out.handle = fd;
-    std::memcpy(gSignalTempPath, temp.c_str(), temp.size() + 1);
+    out.tempName = name;
+    std::memcpy(gSignalTempName, name, sizeof name);
     gSignalTempArmed = 1;
-    break;
+    return;
   }
-  if (out.handle < 0) failCreate(displayName);
-  if (keep && ::fchmod(descriptor(out), keepMode) != 0) {
-    removeTemp(out);
-    failCreate(displayName);
-  }
+  failCreate(displayName);
 }
 
 void flushListing(ListingOutput& out) {
   const char* p = out.buffer.data();
   size_t left = out.buffer.size();
   while (left > 0) {
-    ssize_t n = ::write(descriptor(out), p, left);
+    ssize_t n = ::write(descriptor(out.handle), p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       failWrite(out);
     }
+    if (n == 0) failWrite(out);
     p += n;
     left -= static_cast<size_t>(n);
   }
 #ifdef SYNC_FILE_RANGE_WRITE
   // Start writing this part to disk now, so that the fsync at the end has
   // little left to wait for. Errors surface there.
-  ::sync_file_range(descriptor(out), out.written, static_cast<off_t>(out.buffer.size()),
+  ::sync_file_range(descriptor(out.handle), out.written, static_cast<off_t>(out.buffer.size()),
                     SYNC_FILE_RANGE_WRITE);
 #endif
   out.written += static_cast<long long>(out.buffer.size());
@@ -141,14 +301,32 @@ void flushListing(ListingOutput& out) {
 
 void commitListing(ListingOutput& out) {
   flushListing(out);
-  if (::fsync(descriptor(out)) != 0) failWrite(out);
-  int fd = descriptor(out);
+  const int fd = descriptor(out.handle);
+  const int dirFd = descriptor(out.directory);
+  // The old listing's owner and group where the system allows, as sed -i
+  // keeps them: a root cron job must not take the listing from the board's
+  // own user. Before the mode, since a change of owner clears set-id bits.
+  if (out.replacing) {
+    if (::fchown(fd, static_cast<uid_t>(out.owner), static_cast<gid_t>(out.group)) != 0) {
+      int ignored = ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(out.group));
+      (void)ignored;
+    }
+  }
+  if (::fchmod(fd, static_cast<mode_t>(out.mode)) != 0) failWrite(out);
+  if (::fsync(fd) != 0) failWrite(out);
+
+  // From the naming to the end of the run an interrupt can no longer leave a
+  // half-replaced listing: the signals stay blocked.
+  sigset_t set = terminatingSignals();
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  if (out.nameless && !nameTemp(out)) failWrite(out);
   out.handle = -1;
   if (::close(fd) != 0) failWrite(out);
-  SignalsHeld held;
-  if (::rename(out.tempPath.c_str(), out.targetPath.c_str()) != 0) failWrite(out);
-  out.tempPath.clear();
+  if (::renameat(dirFd, out.tempName.c_str(), dirFd, out.targetName.c_str()) != 0) failWrite(out);
   gSignalTempArmed = 0;
+  out.tempName.clear();
+  // The rename survives a power loss only once the directory is on disk.
+  if (::fsync(dirFd) != 0) fail(fillMessage(kCannotWrite, out.displayName));
 }
 
 }  // namespace garnovik

@@ -1,5 +1,8 @@
+#define _CRT_RAND_S
+#include <stdlib.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/failure.h"
@@ -10,13 +13,21 @@
 namespace garnovik {
 namespace {
 
-// The temporary file's path for the console control handler, which runs on a
+// What the console control handler needs, set up in advance: it runs on a
 // thread of its own while the main thread may be writing.
 wchar_t gHandlerTempPath[32768];
 volatile LONG gHandlerTempArmed = 0;
+char gHandlerMessage[1024];
+volatile LONG gHandlerMessageLength = 0;
 
 BOOL WINAPI onConsoleControl(DWORD) {
   if (InterlockedCompareExchange(&gHandlerTempArmed, 0, 0) != 0) DeleteFileW(gHandlerTempPath);
+  LONG length = InterlockedCompareExchange(&gHandlerMessageLength, 0, 0);
+  HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (length > 0 && console != nullptr && console != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    WriteFile(console, gHandlerMessage, static_cast<DWORD>(length), &written, nullptr);
+  }
   ExitProcess(1);
 }
 
@@ -32,8 +43,8 @@ void removeTemp(ListingOutput& out) {
   InterlockedExchange(&gHandlerTempArmed, 0);
   if (out.handle != -1) CloseHandle(handleOf(out));
   out.handle = -1;
-  if (!out.tempPath.empty()) DeleteFileW(widen(out.tempPath).c_str());
-  out.tempPath.clear();
+  if (!out.tempName.empty()) DeleteFileW(widen(out.tempName).c_str());
+  out.tempName.clear();
 }
 
 [[noreturn]] void failWrite(ListingOutput& out) {
@@ -50,36 +61,83 @@ bool isSharingFailure(DWORD error) {
          error == ERROR_ACCESS_DENIED;
 }
 
+// ".garnovik-<pid>-<16 hex digits>.tmp"; false when no random numbers came.
+bool randomTempName(std::string& name) {
+  char hex[17];
+  for (int half = 0; half < 2; ++half) {
+    unsigned int value = 0;
+    if (rand_s(&value) != 0) return false;
+    std::snprintf(hex + 8 * half, 9, "%08x", value);
+  }
+  name = ".garnovik-" + std::to_string(GetCurrentProcessId()) + "-" + hex + ".tmp";
+  return true;
+}
+
+// The identity of the file at path, links followed; false when there is none.
+bool identityOf(const std::string& path, FileIdentity& identity) {
+  HANDLE h = CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool ok = GetFileInformationByHandle(h, &info) != 0;
+  CloseHandle(h);
+  if (!ok) return false;
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
 }  // namespace
 
 ListingOutput::~ListingOutput() {
-  if (handle != -1 || !tempPath.empty()) removeTemp(*this);
+  if (handle != -1 || !tempName.empty()) removeTemp(*this);
 }
 
 void installListingSignalHandlers() { SetConsoleCtrlHandler(onConsoleControl, TRUE); }
 
+void prepareInterruptMessage(const std::string& displayName) {
+  std::string text = fillMessage(kCannotWrite, displayName);
+  size_t used = 0;
+  InterlockedExchange(&gHandlerMessageLength, 0);
+  for (char c : text) {
+    if (used + 2 > sizeof gHandlerMessage) break;
+    if (c == '\n') gHandlerMessage[used++] = '\r';
+    gHandlerMessage[used++] = c;
+  }
+  InterlockedExchange(&gHandlerMessageLength, static_cast<LONG>(used));
+}
+
 void openListing(ListingOutput& out, const OutputLocation& location,
-                 const std::string& displayName) {
+                 const std::string& displayName, const InputIdentities& inputs) {
   out.displayName = displayName;
   if (location.status == OutputStatus::kCannotCreate) failCreate(displayName);
-  out.targetPath = location.path;
+  out.targetName = location.path;
+  FileIdentity existing;
+  if (identityOf(location.path, existing)) {
+    for (int i = 0; i < inputs.count; ++i) {
+      if (inputs.file[i] == existing) failCreate(displayName);
+    }
+    out.replacing = true;
+  }
   std::string dir = directoryOf(location.path);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = (dir == "." ? std::string() : dir) + ".garnovik-" +
-                       std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt) +
-                       ".tmp";
+    std::string name;
+    if (!randomTempName(name)) failCreate(displayName);
+    std::string temp = (dir == "." ? std::string() : dir) + name;
     std::wstring wide = widen(temp);
     if (wide.size() >= sizeof gHandlerTempPath / sizeof gHandlerTempPath[0])
       failCreate(displayName);
-    out.tempPath = temp;  // known before the file exists
+    out.tempName = temp;  // known before the file exists
     std::memcpy(gHandlerTempPath, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
     InterlockedExchange(&gHandlerTempArmed, 1);
-    HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    // Shared for deletion only, so that the interrupt handler can remove it
+    // while the main thread holds it.
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       DWORD error = GetLastError();
       InterlockedExchange(&gHandlerTempArmed, 0);
-      out.tempPath.clear();
+      out.tempName.clear();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
       failCreate(displayName);
     }
@@ -109,9 +167,10 @@ void commitListing(ListingOutput& out) {
   HANDLE h = handleOf(out);
   out.handle = -1;
   if (!CloseHandle(h)) failWrite(out);
-  std::wstring from = widen(out.tempPath);
-  std::wstring to = widen(out.targetPath);
+  std::wstring from = widen(out.tempName);
+  std::wstring to = widen(out.targetName);
   // A caller downloading the listing holds it open: try again for a while.
+  // MOVEFILE_WRITE_THROUGH returns once the move is on disk.
   for (int attempt = 0;; ++attempt) {
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       break;
@@ -120,7 +179,7 @@ void commitListing(ListingOutput& out) {
     Sleep(50);
   }
   InterlockedExchange(&gHandlerTempArmed, 0);
-  out.tempPath.clear();
+  out.tempName.clear();
 }
 
 }  // namespace garnovik

@@ -1,0 +1,118 @@
+#include "platform/path_walk_posix.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+#include <vector>
+
+namespace garnovik {
+namespace {
+
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
+
+// Puts the components of path on the stack of those still to walk (the next
+// one last). Empty components and "." change nothing.
+void pushComponents(std::vector<std::string>& pending, std::string_view path) {
+  size_t mark = pending.size();
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t start = i;
+    while (i < path.size() && path[i] != '/') ++i;
+    std::string_view component = path.substr(start, i - start);
+    if (i < path.size()) ++i;
+    if (component.empty() || component == ".") continue;
+    pending.emplace_back(component);
+  }
+  // Reverse the newly pushed part, so that the first component is on top.
+  for (size_t a = mark, b = pending.size(); a + 1 < b; ++a, --b) std::swap(pending[a], pending[b - 1]);
+}
+
+int openRoot() { return ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC); }
+
+}  // namespace
+
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    fd = other.fd;
+    other.fd = -1;
+  }
+  return *this;
+}
+
+Descriptor::~Descriptor() {
+  if (fd >= 0) ::close(fd);
+}
+
+bool trustedInDirectory(const struct stat& dir, const struct stat& entry) {
+  bool publicSticky = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+  if (!publicSticky) return true;
+  return entry.st_uid == ::geteuid() || entry.st_uid == dir.st_uid;
+}
+
+WalkStatus walkPath(const std::string& path, WalkedPath& out) {
+  if (path.empty()) return WalkStatus::kMissing;
+  Descriptor dir(path[0] == '/' ? openRoot() : ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (dir.fd < 0) return WalkStatus::kMissing;
+  std::vector<std::string> pending;
+  pushComponents(pending, path);
+  int links = 0;
+  while (!pending.empty()) {
+    std::string name = std::move(pending.back());
+    pending.pop_back();
+    const bool last = pending.empty();
+    if (name == "..") {
+      if (last) return WalkStatus::kRefused;  // names a directory
+      Descriptor up(::openat(dir.fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+      if (up.fd < 0) return WalkStatus::kMissing;
+      dir = std::move(up);
+      continue;
+    }
+    Descriptor entry(::openat(dir.fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (entry.fd < 0) {
+      if (errno == ENOENT && last) {
+        if (::fstat(dir.fd, &out.parent) != 0) return WalkStatus::kMissing;
+        out.directory = std::move(dir);
+        out.name = std::move(name);
+        out.exists = false;
+        return WalkStatus::kFound;
+      }
+      return (errno == ENOENT || errno == ENOTDIR) ? WalkStatus::kMissing : WalkStatus::kRefused;
+    }
+    struct stat st;
+    struct stat dirSt;
+    if (::fstat(entry.fd, &st) != 0 || ::fstat(dir.fd, &dirSt) != 0) return WalkStatus::kMissing;
+    if (S_ISLNK(st.st_mode)) {
+      if (!trustedInDirectory(dirSt, st) || ++links > kMaxLinks) return WalkStatus::kRefused;
+      char target[PATH_MAX];
+      ssize_t n = ::readlinkat(entry.fd, "", target, sizeof target);
+      if (n <= 0 || static_cast<size_t>(n) >= sizeof target) return WalkStatus::kRefused;
+      std::string_view text(target, static_cast<size_t>(n));
+      if (text[0] == '/') {
+        dir = Descriptor(openRoot());
+        if (dir.fd < 0) return WalkStatus::kMissing;
+      }
+      size_t before = pending.size();
+      pushComponents(pending, text);
+      if (pending.size() == before) return WalkStatus::kRefused;  // a link to "/" or "."
+      continue;
+    }
+    if (last) {
+      out.parent = dirSt;
+      out.directory = std::move(dir);
+      out.name = std::move(name);
+      out.exists = true;
+      out.entry = st;
+      return WalkStatus::kFound;
+    }
+    if (!S_ISDIR(st.st_mode)) return WalkStatus::kMissing;
+    dir = std::move(entry);
+  }
+  return WalkStatus::kRefused;  // the path named a directory ("/", ".")
+}
+
+}  // namespace garnovik

@@ -1,0 +1,62 @@
+// POSIX only: walking a path one component at a time from open directory
+// descriptors, so that nothing on the way can be swapped between a check and
+// its use. Each component is opened with O_PATH | O_NOFOLLOW and examined
+// through that descriptor; a symbolic link is read with readlinkat and its
+// target walked in turn ("/" restarts at the root, ".." is the physical
+// parent, as the kernel has it).
+//
+// Links planted by others: a link that stands in a world-writable sticky
+// directory (/tmp, a public upload folder) is followed only when it belongs to
+// the running user or to that directory's owner. That is the kernel's
+// protected_symlinks rule, applied here whatever the system's setting, so that
+// a run as root never reads or replaces a file another user pointed it at.
+#ifndef GARNOVIK_PLATFORM_PATH_WALK_POSIX_H_
+#define GARNOVIK_PLATFORM_PATH_WALK_POSIX_H_
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace garnovik {
+
+// An open descriptor, closed when the object goes.
+struct Descriptor {
+  int fd = -1;
+  Descriptor() = default;
+  explicit Descriptor(int f) : fd(f) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : fd(other.fd) { other.fd = -1; }
+  Descriptor& operator=(Descriptor&& other) noexcept;
+  ~Descriptor();
+  int release() {
+    int f = fd;
+    fd = -1;
+    return f;
+  }
+};
+
+struct WalkedPath {
+  Descriptor directory;  // O_PATH descriptor of the directory holding the entry
+  std::string name;      // the entry's name in it; never a link
+  bool exists = false;
+  struct stat entry {};   // the entry, when it exists
+  struct stat parent {};  // its directory
+};
+
+enum class WalkStatus {
+  kFound,    // directory and name are set; exists tells whether the entry is there
+  kMissing,  // a directory on the way is not there, or is no directory
+  kRefused,  // a planted link, a loop of links, or a path that names a directory
+};
+
+WalkStatus walkPath(const std::string& path, WalkedPath& out);
+
+// The rule for a link found in dir, and for a file to be replaced in it:
+// in a world-writable sticky directory only the running user's own and the
+// directory owner's are trusted.
+bool trustedInDirectory(const struct stat& dir, const struct stat& entry);
+
+}  // namespace garnovik
+
+#endif  // GARNOVIK_PLATFORM_PATH_WALK_POSIX_H_
