@@ -11,69 +11,23 @@
 #include "tools/fixture_builder.h"
 #include "tools/run_process.h"
 #include "tools/temp_dir.h"
+#include "tools/test_drive.h"
 
 namespace garnovik {
 namespace {
 
 const char kOld[] = "old listing\r\n";
 
-// C: is dir.path; the home node is C:\WC\NODE and the catalogue C:\WC\FILES.
-struct Drive {
-  TempDir dir;
-  std::string home = dir.path + "/WC/NODE";
-
-  explicit Drive(const std::string& listing, int areaCount = 1, int filesPerArea = 1) {
-    makeDirectory(dir.path + "/WC");
-    makeDirectory(dir.path + "/WC/Files");
-    makeDirectory(home);
-    HomeNode node;
-    node.config = configFile("Board", "Y", "Y", "", "", listing, "Y");
-    for (int a = 1; a <= areaCount; ++a) node.areas.push_back("Area number " + std::to_string(a));
-    node.catalogueDirectory = "C:\\WC\\FILES\\";
-    node.catalogueFilePath = "";
-    for (int a = 1; a <= areaCount; ++a) {
-      for (int k = 0; k < filesPerArea; ++k) {
-        FixtureFile f;
-        f.name = "F" + std::to_string(k) + ".ZIP";
-        f.description = "A file of area " + std::to_string(a);
-        f.area = static_cast<uint16_t>(a);
-        node.files.push_back(f);
-      }
-    }
-    writeHomeNode(home, node);
-    writeFile(dir.path + "/WC/Files/AllFiles.Dat", catalogueFile(node.files));
-  }
-
+// Runs the garnovik under test on a drive of the shared fixture, expecting
+// nothing on standard error.
+struct Drive : TestDrive {
+  using TestDrive::TestDrive;
   ProcessResult run(ProcessOptions options = {}) {
-    options.dir = home;
-    ProcessResult result = runGarnovik(GARNOVIK_BINARY, options);
+    ProcessResult result = TestDrive::run(GARNOVIK_BINARY, options);
     EXPECT_EQ(result.err, "");
     return result;
   }
 };
-
-// Whether the process holds a file of dir open for writing: a nameless one
-// ("dir/#123 (deleted)") or a named temporary file.
-bool holdsTemporaryFile(pid_t pid, const std::string& dir) {
-  if (testingUnderWine()) return listDirectory(dir).find(".tmp") != std::string::npos;
-  std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-  for (int fd = 3; fd < 64; ++fd) {
-    char target[4096];
-    ssize_t n = ::readlink((fds + "/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
-    if (n <= 0) continue;
-    std::string text(target, static_cast<size_t>(n));
-    if (text.rfind(dir + "/", 0) == 0 &&
-        (text.find("(deleted)") != std::string::npos || text.find(".garnovik-") != std::string::npos)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-bool isListing(const std::string& text) {
-  return text.find("BOARD") != std::string::npos &&
-         text.find("GARNOVIK Listing maker") != std::string::npos;
-}
 
 TEST(ListingPlace, RelativeAbsoluteAndExistingNames) {
   struct Case {

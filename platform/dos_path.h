@@ -59,7 +59,8 @@ enum class OutputStatus { kExisting, kNew, kCannotCreate };
 
 struct OutputLocation {
   OutputStatus status = OutputStatus::kCannotCreate;
-  std::string path;  // the file found (a link stays a link: it is followed when opened), or to create
+  std::string
+      path;  // the file found (a link stays a link: it is followed when opened), or to create
 };
 
 // Finds where a file named by a DOS path is to be written: under cwd when the

@@ -72,8 +72,8 @@ void prepareInterruptMessage(const std::string& displayName);
 // Makes the temporary file for location. Throws "Cannot create" naming
 // displayName when location cannot be created, the existing listing is one of
 // inputs, a planted link or file stands in the way, or the file cannot be made.
-void openListing(ListingOutput& out, const OutputLocation& location,
-                 const std::string& displayName, const InputIdentities& inputs);
+void openListing(ListingOutput& out, const OutputLocation& location, const std::string& displayName,
+                 const InputIdentities& inputs);
 
 // Writes out the buffer once it holds this much.
 constexpr size_t kListingFlushSize = 1 << 20;

@@ -29,7 +29,8 @@ volatile sig_atomic_t gSignalMessageLength = 0;
 void onTerminatingSignal(int) {
   if (gSignalTempArmed) ::unlinkat(gSignalDirectory, gSignalTempName, 0);
   if (gSignalMessageLength > 0) {
-    ssize_t ignored = ::write(STDOUT_FILENO, gSignalMessage, static_cast<size_t>(gSignalMessageLength));
+    ssize_t ignored =
+        ::write(STDOUT_FILENO, gSignalMessage, static_cast<size_t>(gSignalMessageLength));
     (void)ignored;
   }
   ::_exit(1);
@@ -70,7 +71,8 @@ bool randomTempName(TempName& name) {
   unsigned char bytes[8];
   if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return false;
   int n = std::snprintf(name, sizeof name, "%s%ld-", kTempPrefix, static_cast<long>(::getpid()));
-  for (unsigned char b : bytes) n += std::snprintf(name + n, sizeof name - static_cast<size_t>(n), "%02x", b);
+  for (unsigned char b : bytes)
+    n += std::snprintf(name + n, sizeof name - static_cast<size_t>(n), "%02x", b);
   std::snprintf(name + n, sizeof name - static_cast<size_t>(n), "%s", kTempSuffix);
   return true;
 }
@@ -140,24 +142,24 @@ void removeTemp(ListingOutput& out) {
   fail(fillMessage(kCannotCreate, displayName));
 }
 
-// Whether a nameless file can be given a name later: through /proc, or with
-// AT_EMPTY_PATH, which needs the privilege to read any file.
-bool namelessCanBeNamed(int fd) {
+// How the nameless file will be named, decided before anything is written:
+// through /proc, else with AT_EMPTY_PATH, which needs the privilege to read
+// any file; when neither can work the file is named from the start.
+enum class Naming { kNone, kThroughProc, kEmptyPath };
+Naming gNaming = Naming::kNone;
+
+Naming namingFor(int fd) {
   char proc[64];
   std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-  if (::access(proc, F_OK) == 0) return true;
-  return ::geteuid() == 0;
+  if (::access(proc, F_OK) == 0) return Naming::kThroughProc;
+  return ::geteuid() == 0 ? Naming::kEmptyPath : Naming::kNone;
 }
 
 bool linkNameless(int fd, int dirFd, const char* name) {
+  if (gNaming == Naming::kEmptyPath) return ::linkat(fd, "", dirFd, name, AT_EMPTY_PATH) == 0;
   char proc[64];
   std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-  if (::linkat(AT_FDCWD, proc, dirFd, name, AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno == EEXIST) return false;
-  int procError = errno;
-  if (::linkat(fd, "", dirFd, name, AT_EMPTY_PATH) == 0) return true;
-  if (errno != EEXIST) errno = procError;
-  return false;
+  return ::linkat(AT_FDCWD, proc, dirFd, name, AT_SYMLINK_FOLLOW) == 0;
 }
 
 // Gives the nameless file a fresh temporary name. False with errno set.
@@ -210,8 +212,8 @@ void prepareInterruptMessage(const std::string& displayName) {
   gSignalMessageLength = static_cast<sig_atomic_t>(used);
 }
 
-void openListing(ListingOutput& out, const OutputLocation& location,
-                 const std::string& displayName, const InputIdentities& inputs) {
+void openListing(ListingOutput& out, const OutputLocation& location, const std::string& displayName,
+                 const InputIdentities& inputs) {
   out.displayName = displayName;
   if (location.status == OutputStatus::kCannotCreate) failCreate(displayName);
 
@@ -245,10 +247,13 @@ void openListing(ListingOutput& out, const OutputLocation& location,
   removeStaleTemps(dirFd);
 
   int fd = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd >= 0 && !namelessCanBeNamed(fd)) {
-    ::close(fd);
-    fd = -1;
-    errno = EOPNOTSUPP;
+  if (fd >= 0) {
+    gNaming = namingFor(fd);
+    if (gNaming == Naming::kNone) {
+      ::close(fd);
+      fd = -1;
+      errno = EOPNOTSUPP;
+    }
   }
   if (fd >= 0) {
     out.handle = fd;

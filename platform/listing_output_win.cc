@@ -75,8 +75,9 @@ bool randomTempName(std::string& name) {
 
 // The identity of the file at path, links followed; false when there is none.
 bool identityOf(const std::string& path, FileIdentity& identity) {
-  HANDLE h = CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h =
+      CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info;
   bool ok = GetFileInformationByHandle(h, &info) != 0;
@@ -107,8 +108,8 @@ void prepareInterruptMessage(const std::string& displayName) {
   InterlockedExchange(&gHandlerMessageLength, static_cast<LONG>(used));
 }
 
-void openListing(ListingOutput& out, const OutputLocation& location,
-                 const std::string& displayName, const InputIdentities& inputs) {
+void openListing(ListingOutput& out, const OutputLocation& location, const std::string& displayName,
+                 const InputIdentities& inputs) {
   out.displayName = displayName;
   if (location.status == OutputStatus::kCannotCreate) failCreate(displayName);
   out.targetName = location.path;

@@ -28,7 +28,8 @@ void pushComponents(std::vector<std::string>& pending, std::string_view path) {
     pending.emplace_back(component);
   }
   // Reverse the newly pushed part, so that the first component is on top.
-  for (size_t a = mark, b = pending.size(); a + 1 < b; ++a, --b) std::swap(pending[a], pending[b - 1]);
+  for (size_t a = mark, b = pending.size(); a + 1 < b; ++a, --b)
+    std::swap(pending[a], pending[b - 1]);
 }
 
 int openRoot() { return ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC); }

@@ -4,7 +4,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +15,15 @@
 #include <stdexcept>
 
 namespace garnovik {
+namespace {
+
+long long nowMilliseconds() {
+  timespec t;
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000ll + t.tv_nsec / 1000000;
+}
+
+}  // namespace
 
 ProcessResult runProcess(const std::string& program, const ProcessOptions& options) {
   int outPipe[2];
@@ -35,9 +46,17 @@ ProcessResult runProcess(const std::string& program, const ProcessOptions& optio
     ::dup2(errPipe[1], STDERR_FILENO);
     int devnull = ::open("/dev/null", O_RDONLY);
     if (devnull >= 0) ::dup2(devnull, STDIN_FILENO);
+    if (options.closeStandardDescriptors) {
+      for (int fd = 0; fd <= 2; ++fd) ::close(fd);
+    }
+    for (const std::string& setting : options.environment) {
+      size_t eq = setting.find('=');
+      ::setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
+    }
+    if (options.ignoreHangup) ::signal(SIGHUP, SIG_IGN);
+    if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
     if (!options.dir.empty() && ::chdir(options.dir.c_str()) != 0) ::_exit(126);
     if (options.fileSizeLimit >= 0) {
-      ::signal(SIGXFSZ, SIG_IGN);
       rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
                    static_cast<rlim_t>(options.fileSizeLimit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -63,8 +82,21 @@ ProcessResult runProcess(const std::string& program, const ProcessOptions& optio
   ProcessResult result;
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
+  const long long deadline =
+      options.timeoutSeconds > 0 ? nowMilliseconds() + options.timeoutSeconds * 1000ll : 0;
+  bool killed = false;
   while (open > 0) {
-    if (::poll(fds, 2, -1) < 0) {
+    int wait = -1;
+    if (deadline != 0 && !killed) {
+      long long left = deadline - nowMilliseconds();
+      if (left <= 0) {
+        ::kill(pid, SIGKILL);
+        killed = true;
+      } else {
+        wait = static_cast<int>(left);
+      }
+    }
+    if (::poll(fds, 2, wait) < 0) {
       if (errno == EINTR) continue;
       break;
     }

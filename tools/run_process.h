@@ -13,10 +13,15 @@ namespace garnovik {
 struct ProcessOptions {
   std::string dir;                   // working directory
   std::vector<std::string> args;     // after the program name
-  long long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  long long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes (SIGXFSZ left as it is)
   long long addressSpaceLimit = -1;  // RLIMIT_AS in bytes
   bool smallStdoutPipe = false;      // a one-page pipe, so the child blocks on a full console
   bool closeStdout = false;          // nobody reads the console: writes to it meet a broken pipe
+  bool closeStandardDescriptors = false;  // the child starts with 0, 1 and 2 closed
+  std::vector<std::string> environment;   // "NAME=value" added to the child's
+  bool ignoreHangup = false;              // the child starts with SIGHUP ignored, as under nohup
+  int umask = -1;                         // the child's umask, when not -1
+  int timeoutSeconds = 0;                 // when not 0: killed (SIGKILL) once that has passed
   // Called once the child runs, before its output is read.
   std::function<void(pid_t)> whileRunning;
 };

@@ -1,0 +1,403 @@
+// Hostile places, end to end: what a root cron job, other users of a public
+// folder, killed runs and a careless operator do to the listing and to the
+// host's files, and what must hold each time.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "tools/run_process.h"
+#include "tools/temp_dir.h"
+#include "tools/test_drive.h"
+
+namespace garnovik {
+namespace {
+
+const char kOld[] = "old listing\r\n";
+const char kNodeFiles[] = "filearea.dat garnovik.cfg makewild.dat";
+
+std::string tail(const std::string& out, size_t n) {
+  return out.size() < n ? out : out.substr(out.size() - n);
+}
+
+bool endsWith(const std::string& out, const std::string& text) {
+  return tail(out, text.size()) == text;
+}
+
+ProcessOptions withInjector(std::vector<std::string> settings) {
+  ProcessOptions options;
+  settings.push_back("LD_PRELOAD=" GARNOVIK_FAULT_INJECT);
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  settings.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                     ":verify_asan_link_order=0");
+  options.environment = settings;
+  return options;
+}
+
+struct Nobody {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  bool found = false;
+  Nobody() {
+    if (passwd* p = ::getpwnam("nobody")) {
+      uid = p->pw_uid;
+      gid = p->pw_gid;
+      found = true;
+    }
+    if (group* g = ::getgrnam("nogroup")) gid = g->gr_gid;
+  }
+};
+
+#define ROOT_ONLY()                                                    \
+  GARNOVIK_POSIX_ONLY("owners");                                       \
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as nobody"; \
+  Nobody nobody;                                                       \
+  if (!nobody.found) GTEST_SKIP() << "no user nobody"
+
+TEST(Hostile, ClosedStandardDescriptorsGiveTheSameListing) {
+  TestDrive normal("LIST.TXT", 3, 4);
+  TestDrive closed("LIST.TXT", 3, 4);
+  ASSERT_EQ(normal.run(GARNOVIK_BINARY).exitStatus, 0);
+  ProcessOptions options;
+  options.closeStandardDescriptors = true;
+  ProcessResult result = closed.run(GARNOVIK_BINARY, options);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(readFile(closed.home + "/LIST.TXT"), readFile(normal.home + "/LIST.TXT"));
+}
+
+TEST(Hostile, ListingThatNamesAnInputIsRefused) {
+  struct Case {
+    const char* listing;
+    const char* hardLink;  // made in the home node to the catalogue first
+    bool posixOnly;
+  } cases[] = {
+      {"GARNOVIK.CFG", nullptr, false},
+      {"FILEAREA.DAT", nullptr, false},
+      {"makewild.dat", nullptr, false},
+      {"C:\\WC\\FILES\\ALLFILES.DAT", nullptr, false},
+      {"..\\FILES\\ALLFILES.DAT", nullptr, false},
+      {"FiLeArEa.DaT", nullptr, true},  // a case variant
+      {"CAT.DAT", "CAT.DAT", false},    // a hard link to the catalogue
+  };
+  for (const Case& c : cases) {
+    if (c.posixOnly && testingUnderWine()) continue;
+    SCOPED_TRACE(c.listing);
+    TestDrive drive(c.listing);
+    if (c.hardLink) {
+      ASSERT_EQ(::link(drive.catalogue.c_str(), (drive.home + "/" + c.hardLink).c_str()), 0);
+    }
+    const std::string before[] = {
+        readFile(drive.home + "/garnovik.cfg"), readFile(drive.home + "/filearea.dat"),
+        readFile(drive.home + "/makewild.dat"), readFile(drive.catalogue)};
+    ProcessResult result = drive.run(GARNOVIK_BINARY);
+    EXPECT_EQ(result.exitStatus, 1);
+    std::string upper = c.listing;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_TRUE(endsWith(result.out, "\r\n\r\nCannot create " + upper + "\r\n\r\n"))
+        << visible(result.out);
+    EXPECT_EQ(readFile(drive.home + "/garnovik.cfg"), before[0]);
+    EXPECT_EQ(readFile(drive.home + "/filearea.dat"), before[1]);
+    EXPECT_EQ(readFile(drive.home + "/makewild.dat"), before[2]);
+    EXPECT_EQ(readFile(drive.catalogue), before[3]);
+  }
+}
+
+// A public folder, mode 1777 like /tmp, owned by root.
+std::string publicFolder(const TestDrive& drive) {
+  std::string pub = drive.home + "/PUB";
+  makeDirectory(pub);
+  EXPECT_EQ(::chmod(pub.c_str(), 01777), 0);
+  return pub;
+}
+
+TEST(Hostile, LinkPlantedInAPublicFolderIsNotFollowed) {
+  ROOT_ONLY();
+  TestDrive drive("PUB\\LIST.TXT");
+  std::string pub = publicFolder(drive);
+  const std::string victim = drive.dir.path + "/victim";
+  writeFile(victim, "root's own file\n");
+  ASSERT_EQ(::symlink(victim.c_str(), (pub + "/LIST.TXT").c_str()), 0);
+  ASSERT_EQ(::lchown((pub + "/LIST.TXT").c_str(), nobody.uid, nobody.gid), 0);
+  ProcessResult result = drive.run(GARNOVIK_BINARY);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(endsWith(result.out, "\r\n\r\nCannot create PUB\\LIST.TXT\r\n\r\n"));
+  EXPECT_EQ(readFile(victim), "root's own file\n");
+
+  // The same link made by the folder's owner (root) is followed.
+  ASSERT_EQ(::lchown((pub + "/LIST.TXT").c_str(), 0, 0), 0);
+  EXPECT_EQ(drive.run(GARNOVIK_BINARY).exitStatus, 0);
+  EXPECT_TRUE(isListing(readFile(victim)));
+}
+
+TEST(Hostile, PlantedLinkToAnInputDirectoryIsNotFollowed) {
+  ROOT_ONLY();
+  // The catalogue's folder reached through a link another user planted: the
+  // run does not read what the link points at.
+  TestDrive drive("LIST.TXT");
+  std::string pub = publicFolder(drive);
+  ASSERT_EQ(::symlink((drive.dir.path + "/WC/Files").c_str(), (pub + "/CAT").c_str()), 0);
+  ASSERT_EQ(::lchown((pub + "/CAT").c_str(), nobody.uid, nobody.gid), 0);
+  writeFile(drive.home + "/makewild.dat", std::string(95, '\0') + "\x08PUB\\CAT\\");
+  ProcessResult result = drive.run(GARNOVIK_BINARY);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(endsWith(result.out, "\r\n\r\nCannot locate PUB\\CAT\\ALLFILES.DAT\r\n\r\n"))
+      << visible(result.out);
+}
+
+TEST(Hostile, FilePlantedInAPublicFolderIsNotReplaced) {
+  ROOT_ONLY();
+  TestDrive drive("PUB\\LIST.TXT");
+  std::string pub = publicFolder(drive);
+  writeFile(pub + "/LIST.TXT", kOld);
+  ASSERT_EQ(::chown((pub + "/LIST.TXT").c_str(), nobody.uid, nobody.gid), 0);
+  ProcessResult result = drive.run(GARNOVIK_BINARY);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(endsWith(result.out, "\r\n\r\nCannot create PUB\\LIST.TXT\r\n\r\n"));
+  EXPECT_EQ(readFile(pub + "/LIST.TXT"), kOld);
+}
+
+TEST(Hostile, OldListingKeepsOwnerGroupAndPermissionBitsButNoSetIdBits) {
+  ROOT_ONLY();
+  TestDrive drive("LIST.TXT");
+  const std::string listing = drive.home + "/LIST.TXT";
+  writeFile(listing, kOld);
+  ASSERT_EQ(::chown(listing.c_str(), nobody.uid, nobody.gid), 0);
+  ASSERT_EQ(::chmod(listing.c_str(), 07740), 0);
+  ASSERT_EQ(drive.run(GARNOVIK_BINARY).exitStatus, 0);
+  struct stat st;
+  ASSERT_EQ(::stat(listing.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0740u);
+  EXPECT_EQ(st.st_uid, nobody.uid);
+  EXPECT_EQ(st.st_gid, nobody.gid);
+  EXPECT_TRUE(isListing(readFile(listing)));
+}
+
+TEST(Hostile, TemporaryFileIsPrivateWhateverTheUmask) {
+  GARNOVIK_POSIX_ONLY("permission bits");
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "nameless");
+    TestDrive drive("LIST.TXT", 999);  // more console text than the pipe holds
+    ProcessOptions options =
+        withInjector(named ? std::vector<std::string>{"GARNOVIK_FAULT_NO_TMPFILE=1"}
+                           : std::vector<std::string>{});
+    options.umask = 0;
+    options.smallStdoutPipe = true;
+    int seenMode = -1;
+    options.whileRunning = [&](pid_t pid) {
+      for (int i = 0; i < 1000 && seenMode < 0; ++i) {
+        std::string fds = "/proc/" + std::to_string(pid) + "/fd/";
+        for (int fd = 3; fd < 64 && seenMode < 0; ++fd) {
+          char target[4096];
+          ssize_t n = ::readlink((fds + std::to_string(fd)).c_str(), target, sizeof target - 1);
+          if (n <= 0) continue;
+          std::string text(target, static_cast<size_t>(n));
+          if (text.rfind(drive.home + "/", 0) != 0) continue;
+          if (text.find("(deleted)") == std::string::npos &&
+              text.find("/.garnovik-") == std::string::npos)
+            continue;
+          struct stat st;
+          if (::stat((fds + std::to_string(fd)).c_str(), &st) == 0) seenMode = st.st_mode & 07777;
+        }
+        if (seenMode < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    };
+    ProcessResult result = drive.run(GARNOVIK_BINARY, options);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(seenMode, 0600);
+    struct stat st;
+    ASSERT_EQ(::stat((drive.home + "/LIST.TXT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);  // a new listing: 0666 less the umask
+  }
+}
+
+TEST(Hostile, TakenTemporaryNamesAreRetried) {
+  GARNOVIK_POSIX_ONLY("LD_PRELOAD");
+  // Fifty names in a row found taken (openat 1 and 2 open the directory).
+  TestDrive drive("LIST.TXT");
+  ProcessResult result =
+      drive.run(GARNOVIK_BINARY,
+                withInjector({"GARNOVIK_FAULT_NO_TMPFILE=1", "GARNOVIK_FAULT=openat:3:17:50"}));
+  EXPECT_EQ(result.exitStatus, 0) << visible(result.out);
+  EXPECT_EQ(listDirectory(drive.home), std::string("LIST.TXT ") + kNodeFiles);
+}
+
+TEST(Hostile, TemporaryNamesAreRandom) {
+  // Seen while the run waits on a full console pipe.
+  std::vector<std::string> names;
+  for (int run = 0; run < 2; ++run) {
+    TestDrive drive("LIST.TXT", 999);
+    ProcessOptions options =
+        testingUnderWine() ? ProcessOptions{} : withInjector({"GARNOVIK_FAULT_NO_TMPFILE=1"});
+    options.smallStdoutPipe = true;
+    options.whileRunning = [&](pid_t) {
+      for (int i = 0; i < 1000; ++i) {
+        std::string list = listDirectory(drive.home);
+        size_t at = list.find(".garnovik-");
+        if (at != std::string::npos) {
+          names.push_back(list.substr(at, list.find(' ', at) - at));
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    };
+    EXPECT_EQ(drive.run(GARNOVIK_BINARY, options).exitStatus, 0);
+  }
+  ASSERT_EQ(names.size(), 2u);
+  for (const std::string& name : names) {
+    // .garnovik-<pid>-<16 hex digits>.tmp
+    size_t dash = name.find('-', 10);
+    ASSERT_NE(dash, std::string::npos) << name;
+    std::string random = name.substr(dash + 1, name.size() - dash - 5);
+    EXPECT_EQ(random.size(), 16u) << name;
+    EXPECT_EQ(random.find_first_not_of("0123456789abcdef"), std::string::npos) << name;
+    EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
+  }
+  EXPECT_NE(names[0].substr(names[0].find('-', 10)), names[1].substr(names[1].find('-', 10)));
+}
+
+TEST(Hostile, KilledRunLeavesNothingAndStaleFilesAreRemoved) {
+  GARNOVIK_POSIX_ONLY("POSIX signals");
+  TestDrive drive("LIST.TXT", 999);
+  writeFile(drive.home + "/LIST.TXT", kOld);
+  ProcessOptions options;
+  options.smallStdoutPipe = true;
+  options.whileRunning = [&](pid_t pid) {
+    for (int i = 0; i < 1000 && !holdsTemporaryFile(pid, drive.home); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, SIGKILL);
+  };
+  ProcessResult killed = drive.run(GARNOVIK_BINARY, options);
+  EXPECT_EQ(killed.signal, SIGKILL);
+  EXPECT_EQ(readFile(drive.home + "/LIST.TXT"), kOld);
+  EXPECT_EQ(listDirectory(drive.home), std::string("LIST.TXT ") + kNodeFiles);
+
+  // What a killed run without nameless files leaves: removed once its process
+  // is gone and it is an hour old; a recent one, one of a running process and
+  // a name not of ours stay.
+  const std::string gone = ".garnovik-999999999-0123456789abcdef.tmp";
+  const std::string recent = ".garnovik-999999998-0123456789abcdef.tmp";
+  const std::string running = ".garnovik-" + std::to_string(::getpid()) + "-0123456789abcdef.tmp";
+  const std::string other = ".garnovik-999999999-notours.tmp";
+  for (const std::string& name : {gone, recent, running, other})
+    writeFile(drive.home + "/" + name, "x");
+  timespec old[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+  for (const std::string& name : {gone, running, other}) {
+    ASSERT_EQ(::utimensat(AT_FDCWD, (drive.home + "/" + name).c_str(), old, 0), 0);
+  }
+  EXPECT_EQ(drive.run(GARNOVIK_BINARY).exitStatus, 0);
+  std::vector<std::string> kept = {recent, running, other};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(listDirectory(drive.home),
+            kept[0] + " " + kept[1] + " " + kept[2] + " LIST.TXT " + kNodeFiles);
+}
+
+TEST(Hostile, FileSizeLimitIsReportedNotFatal) {
+  GARNOVIK_POSIX_ONLY("file-size limits");
+  TestDrive drive("LIST.TXT", 40, 50);  // about 80 KB
+  writeFile(drive.home + "/LIST.TXT", kOld);
+  ProcessOptions options;
+  options.fileSizeLimit = 16384;  // SIGXFSZ at its default, as prlimit --fsize leaves it
+  ProcessResult result = drive.run(GARNOVIK_BINARY, options);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(endsWith(result.out, "\r\n\r\nCannot write LIST.TXT\r\n\r\n"));
+  EXPECT_EQ(readFile(drive.home + "/LIST.TXT"), kOld);
+  EXPECT_EQ(listDirectory(drive.home), std::string("LIST.TXT ") + kNodeFiles);
+}
+
+TEST(Hostile, FifoAsAnInputIsMissingAndNeverWaitedFor) {
+  GARNOVIK_POSIX_ONLY("FIFOs");
+  struct Case {
+    const char* file;  // below the drive
+    const char* message;
+  } cases[] = {
+      {"/WC/NODE/garnovik.cfg", "\r\n\aCan't open GARNOVIK.CFG\r\n"},
+      {"/WC/NODE/filearea.dat", "\a\r\n\r\nCannot open FILEAREA.DAT.\r\nRun from WC Home Node."},
+      {"/WC/NODE/makewild.dat", "\a\r\n\r\nCannot open MAKEWILD.DAT.\r\nRun from WC Home Node."},
+      {"/WC/Files/AllFiles.Dat", "\r\n\r\nCannot locate C:\\WC\\FILES\\ALLFILES.DAT\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TestDrive drive("LIST.TXT");
+    std::string path = drive.dir.path + c.file;
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+    ProcessOptions options;
+    options.timeoutSeconds = 20;
+    ProcessResult result = drive.run(GARNOVIK_BINARY, options);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, c.message);
+  }
+}
+
+TEST(Hostile, HugeSparseConfigurationUnderAMemoryLimit) {
+  GARNOVIK_POSIX_ONLY("address-space limits");
+#ifdef GARNOVIK_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
+#endif
+  TestDrive drive("LIST.TXT");
+  std::string config = drive.home + "/garnovik.cfg";
+  int fd = ::open(config.c_str(), O_WRONLY | O_TRUNC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 3ll << 30), 0);
+  ::close(fd);
+  ProcessOptions options;
+  options.addressSpaceLimit = 64ll << 20;
+  options.timeoutSeconds = 10;
+  auto start = std::chrono::steady_clock::now();
+  ProcessResult result = drive.run(GARNOVIK_BINARY, options);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "\r\n\aIncorrect GARNOVIK.CFG file.  Please recheck it.");
+}
+
+TEST(Hostile, LinkToAnotherFileSystemIsReplacedBesideItsTarget) {
+  GARNOVIK_POSIX_ONLY("symbolic links");
+  struct stat shm;
+  if (::stat("/dev/shm", &shm) != 0 || !S_ISDIR(shm.st_mode)) GTEST_SKIP() << "no /dev/shm";
+  TempDir elsewhere;  // created under /tmp; the target goes to /dev/shm
+  const std::string target = "/dev/shm/garnovik-test-" + std::to_string(::getpid()) + ".txt";
+  writeFile(target, kOld);
+  TestDrive drive("LIST.TXT");
+  ASSERT_EQ(::symlink(target.c_str(), (drive.home + "/LIST.TXT").c_str()), 0);
+  ProcessResult result = drive.run(GARNOVIK_BINARY);
+  EXPECT_EQ(result.exitStatus, 0) << visible(result.out);
+  EXPECT_TRUE(isListing(readFile(target)));
+  struct stat st;
+  ASSERT_EQ(::lstat((drive.home + "/LIST.TXT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ::unlink(target.c_str());
+}
+
+TEST(Hostile, InterruptInheritedAsIgnoredStaysIgnored) {
+  GARNOVIK_POSIX_ONLY("POSIX signals");
+  // As under nohup: SIGHUP ignored before the run starts.
+  TestDrive drive("LIST.TXT", 999);
+  ProcessOptions options;
+  options.smallStdoutPipe = true;
+  options.ignoreHangup = true;
+  options.whileRunning = [&](pid_t pid) {
+    for (int i = 0; i < 1000 && !holdsTemporaryFile(pid, drive.home); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, SIGHUP);
+  };
+  ProcessResult result = drive.run(GARNOVIK_BINARY, options);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_TRUE(isListing(readFile(drive.home + "/LIST.TXT")));
+}
+
+}  // namespace
+}  // namespace garnovik

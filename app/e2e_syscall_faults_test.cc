@@ -1,0 +1,103 @@
+// Every step of replacing the listing, made to fail by the system-call fault
+// injector: a failed write, sync, naming or rename keeps the old listing byte
+// for byte and leaves no temporary file; a failed change of owner is ignored;
+// a failed sync of the directory reports "Cannot write" with the new listing
+// already standing.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "tools/run_process.h"
+#include "tools/temp_dir.h"
+#include "tools/test_drive.h"
+
+namespace garnovik {
+namespace {
+
+const char kOld[] = "old listing\r\n";
+const char kFiles[] = "LIST.TXT filearea.dat garnovik.cfg makewild.dat";
+
+enum class Outcome { kOldKept, kNewListing, kNewButUnsynced, kCannotCreate };
+
+// The injector in the child; a sanitized child must accept a library loaded
+// before its runtime.
+ProcessOptions injected(const std::string& fault, bool noTmpfile) {
+  ProcessOptions options;
+  options.environment.push_back("LD_PRELOAD=" GARNOVIK_FAULT_INJECT);
+  options.environment.push_back("GARNOVIK_FAULT=" + fault);
+  if (noTmpfile) options.environment.push_back("GARNOVIK_FAULT_NO_TMPFILE=1");
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                                ":verify_asan_link_order=0");
+  options.timeoutSeconds = 60;
+  return options;
+}
+
+TEST(SystemCallFaults, EveryStepOfTheReplacement) {
+  GARNOVIK_POSIX_ONLY("LD_PRELOAD");
+  struct Case {
+    const char* fault;  // function:N:errno[:count]
+    Outcome outcome;
+    Outcome named;  // where a file named from the start differs: it is never linked
+  } cases[] = {
+      {"write:1:28", Outcome::kOldKept, Outcome::kOldKept},  // ENOSPC on the first write
+      {"write:1:5", Outcome::kOldKept, Outcome::kOldKept},   // EIO
+      {"fsync:1:5", Outcome::kOldKept, Outcome::kOldKept},   // the file's sync
+      {"fchmod:1:1", Outcome::kOldKept, Outcome::kOldKept},  // EPERM: the mode cannot be set
+      {"fchown:1:1", Outcome::kNewListing,
+       Outcome::kNewListing},  // EPERM: the owner stays the runner's
+      {"fchown:1:1:2", Outcome::kNewListing, Outcome::kNewListing},  // group cannot be kept either
+      {"linkat:1:5", Outcome::kOldKept, Outcome::kNewListing},       // naming the nameless file
+      {"linkat:1:17:3", Outcome::kNewListing,
+       Outcome::kNewListing},                               // EEXIST: another random name is taken
+      {"close:1:5", Outcome::kOldKept, Outcome::kOldKept},  // the file's close reports a late error
+      {"renameat:1:5", Outcome::kOldKept, Outcome::kOldKept},
+      {"renameat:1:28", Outcome::kOldKept, Outcome::kOldKept},
+      {"fsync:2:5", Outcome::kNewButUnsynced, Outcome::kNewButUnsynced},  // the directory's sync
+      {"openat:1:24", Outcome::kCannotCreate,
+       Outcome::kCannotCreate},  // EMFILE opening the listing's directory
+      {"openat:3:13", Outcome::kCannotCreate,
+       Outcome::kCannotCreate},  // EACCES making the temporary file
+  };
+  for (bool noTmpfile : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.fault) + (noTmpfile ? " named" : " nameless"));
+      TestDrive drive("LIST.TXT");
+      const std::string listing = drive.home + "/LIST.TXT";
+      writeFile(listing, kOld);
+      ProcessResult result = drive.run(GARNOVIK_BINARY, injected(c.fault, noTmpfile));
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(listDirectory(drive.home), kFiles);
+      switch (noTmpfile ? c.named : c.outcome) {
+        case Outcome::kOldKept:
+        case Outcome::kCannotCreate: {
+          EXPECT_EQ(result.exitStatus, 1) << visible(result.out);
+          std::string tail = (noTmpfile ? c.named : c.outcome) == Outcome::kOldKept
+                                 ? "\r\n\r\nCannot write LIST.TXT\r\n\r\n"
+                                 : "\r\n\r\nCannot create LIST.TXT\r\n\r\n";
+          ASSERT_GE(result.out.size(), tail.size());
+          EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail)
+              << visible(result.out);
+          EXPECT_EQ(readFile(listing), kOld);
+          break;
+        }
+        case Outcome::kNewListing:
+          EXPECT_EQ(result.exitStatus, 0) << visible(result.out);
+          EXPECT_TRUE(isListing(readFile(listing)));
+          break;
+        case Outcome::kNewButUnsynced:
+          EXPECT_EQ(result.exitStatus, 1) << visible(result.out);
+          EXPECT_NE(result.out.find("Processing Area"), std::string::npos);
+          EXPECT_EQ(result.out.substr(result.out.find("Processing Area")),
+                    "Processing Area   1, Area number 1\r\n\r\nCannot write LIST.TXT\r\n\r\n");
+          EXPECT_EQ(result.out.find("Listing is"), std::string::npos);
+          EXPECT_TRUE(isListing(readFile(listing)));
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace garnovik

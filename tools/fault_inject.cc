@@ -1,0 +1,172 @@
+// Test support: a system-call fault injector, loaded into garnovik with
+// LD_PRELOAD. It fails the N-th call (and the COUNT - 1 calls after it) of one
+// function with a chosen errno:
+//
+//   GARNOVIK_FAULT=function:N:errno[:COUNT]
+//
+// write, fsync, fchmod, fchown and close count only calls on the listing's
+// descriptors: those opened with O_CREAT or O_TMPFILE, and directories opened
+// for reading (the listing's directory); openat counts only opens of those
+// kinds. linkat and renameat count every call. GARNOVIK_FAULT_NO_TMPFILE=1
+// refuses O_TMPFILE with EOPNOTSUPP, as a file system without it does, so the
+// named temporary file is used on any file system.
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kMaxTracked = 4096;
+bool gListingDescriptor[kMaxTracked];
+
+struct Fault {
+  bool parsed = false;
+  char function[32] = {};
+  long first = 0;
+  long count = 1;
+  int error = 0;
+  long seen = 0;
+  bool noTmpfile = false;
+};
+Fault gFault;
+
+Fault& fault() {
+  if (!gFault.parsed) {
+    gFault.parsed = true;
+    const char* spec = getenv("GARNOVIK_FAULT");
+    if (spec != nullptr) {
+      const char* colon = strchr(spec, ':');
+      if (colon != nullptr && static_cast<size_t>(colon - spec) < sizeof gFault.function) {
+        memcpy(gFault.function, spec, static_cast<size_t>(colon - spec));
+        char* end = nullptr;
+        gFault.first = strtol(colon + 1, &end, 10);
+        if (end != nullptr && *end == ':')
+          gFault.error = static_cast<int>(strtol(end + 1, &end, 10));
+        if (end != nullptr && *end == ':') gFault.count = strtol(end + 1, &end, 10);
+      }
+    }
+    const char* noTmpfile = getenv("GARNOVIK_FAULT_NO_TMPFILE");
+    gFault.noTmpfile = noTmpfile != nullptr && *noTmpfile == '1';
+  }
+  return gFault;
+}
+
+bool tracked(int fd) { return fd >= 0 && fd < kMaxTracked && gListingDescriptor[fd]; }
+
+// Counts this call of function; true when it is to fail.
+bool failNow(const char* function) {
+  Fault& f = fault();
+  if (f.function[0] == '\0' || strcmp(f.function, function) != 0) return false;
+  ++f.seen;
+  if (f.seen < f.first || f.seen >= f.first + f.count) return false;
+  errno = f.error;
+  return true;
+}
+
+template <typename F>
+F real(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+bool isListingOpen(int flags) {
+  if ((flags & O_CREAT) != 0) return true;
+  return (flags & O_DIRECTORY) != 0 && (flags & O_PATH) == 0;  // O_TMPFILE included
+}
+
+int interposedOpenat(const char* name, int dirfd, const char* path, int flags, mode_t mode) {
+  using Openat = int (*)(int, const char*, int, ...);
+  static Openat next = real<Openat>(name);
+  if (fault().noTmpfile && (flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  bool listing = isListingOpen(flags);
+  if (listing && failNow("openat")) return -1;
+  int fd = next(dirfd, path, flags, mode);
+  if (fd >= 0 && fd < kMaxTracked) gListingDescriptor[fd] = listing;
+  return fd;
+}
+
+}  // namespace
+
+extern "C" {
+
+int openat(int dirfd, const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  return interposedOpenat("openat", dirfd, path, flags, mode);
+}
+
+int openat64(int dirfd, const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  return interposedOpenat("openat64", dirfd, path, flags, mode);
+}
+
+ssize_t write(int fd, const void* buffer, size_t size) {
+  static auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
+  if (tracked(fd) && failNow("write")) return -1;
+  return next(fd, buffer, size);
+}
+
+int fsync(int fd) {
+  static auto next = real<int (*)(int)>("fsync");
+  if (tracked(fd) && failNow("fsync")) return -1;
+  return next(fd);
+}
+
+int fchmod(int fd, mode_t mode) {
+  static auto next = real<int (*)(int, mode_t)>("fchmod");
+  if (tracked(fd) && failNow("fchmod")) return -1;
+  return next(fd, mode);
+}
+
+int fchown(int fd, uid_t owner, gid_t group) {
+  static auto next = real<int (*)(int, uid_t, gid_t)>("fchown");
+  if (tracked(fd) && failNow("fchown")) return -1;
+  return next(fd, owner, group);
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  static auto next = real<int (*)(int, const char*, int, const char*, int)>("linkat");
+  if (failNow("linkat")) return -1;
+  return next(fromDir, from, toDir, to, flags);
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+  static auto next = real<int (*)(int, const char*, int, const char*)>("renameat");
+  if (failNow("renameat")) return -1;
+  return next(fromDir, from, toDir, to);
+}
+
+// The descriptor is closed whether or not the call reports a failure, as
+// Linux does.
+int close(int fd) {
+  static auto next = real<int (*)(int)>("close");
+  bool wasListing = tracked(fd);
+  if (fd >= 0 && fd < kMaxTracked) gListingDescriptor[fd] = false;
+  if (wasListing && failNow("close")) {
+    int error = errno;
+    next(fd);
+    errno = error;
+    return -1;
+  }
+  return next(fd);
+}
+
+}  // extern "C"

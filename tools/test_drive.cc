@@ -1,0 +1,55 @@
+#include "tools/test_drive.h"
+
+#include <unistd.h>
+
+namespace garnovik {
+
+TestDrive::TestDrive(const std::string& listing, int areaCount, int filesPerArea) {
+  makeDirectory(dir.path + "/WC");
+  makeDirectory(dir.path + "/WC/Files");
+  makeDirectory(home);
+  HomeNode node;
+  node.config = configFile("Board", "Y", "Y", "", "", listing, "Y");
+  for (int a = 1; a <= areaCount; ++a) node.areas.push_back("Area number " + std::to_string(a));
+  node.catalogueDirectory = "C:\\WC\\FILES\\";
+  node.catalogueFilePath = "";
+  for (int a = 1; a <= areaCount; ++a) {
+    for (int k = 0; k < filesPerArea; ++k) {
+      FixtureFile f;
+      f.name = "F" + std::to_string(k) + ".ZIP";
+      f.description = "A file of area " + std::to_string(a);
+      f.area = static_cast<uint16_t>(a);
+      node.files.push_back(f);
+    }
+  }
+  writeHomeNode(home, node);
+  writeFile(catalogue, catalogueFile(node.files));
+}
+
+ProcessResult TestDrive::run(const std::string& binary, ProcessOptions options) const {
+  options.dir = home;
+  return runGarnovik(binary, options);
+}
+
+bool isListing(const std::string& text) {
+  return text.find("BOARD") != std::string::npos &&
+         text.find("GARNOVIK Listing maker") != std::string::npos;
+}
+
+bool holdsTemporaryFile(pid_t pid, const std::string& dir) {
+  if (testingUnderWine()) return listDirectory(dir).find(".tmp") != std::string::npos;
+  std::string fds = "/proc/" + std::to_string(pid) + "/fd/";
+  for (int fd = 3; fd < 64; ++fd) {
+    char target[4096];
+    ssize_t n = ::readlink((fds + std::to_string(fd)).c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    std::string text(target, static_cast<size_t>(n));
+    if (text.rfind(dir + "/", 0) == 0 && (text.find("(deleted)") != std::string::npos ||
+                                          text.find("/.garnovik-") != std::string::npos)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace garnovik
