@@ -64,6 +64,7 @@ struct Nobody {
   if (!nobody.found) GTEST_SKIP() << "no user nobody"
 
 TEST(Hostile, ClosedStandardDescriptorsGiveTheSameListing) {
+  GARNOVIK_POSIX_ONLY("wine itself needs the standard descriptors");
   TestDrive normal("LIST.TXT", 3, 4);
   TestDrive closed("LIST.TXT", 3, 4);
   ASSERT_EQ(normal.run(GARNOVIK_BINARY).exitStatus, 0);

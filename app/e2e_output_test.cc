@@ -133,7 +133,7 @@ TEST(ListingReplacement, SymbolicLinkStaysALink) {
 }
 
 TEST(ListingReplacement, TerminationDuringTheWriteLeavesNoTemporaryFile) {
-  GARNOVIK_POSIX_ONLY("POSIX signals");
+  // Under wine an interrupt (SIGINT) reaches the console control handler.
   Drive drive("LIST.TXT", 999);  // a console line per area: more than the pipe holds
   writeFile(drive.home + "/LIST.TXT", kOld);
   ProcessOptions options;
@@ -145,7 +145,7 @@ TEST(ListingReplacement, TerminationDuringTheWriteLeavesNoTemporaryFile) {
       sawTemporary = holdsTemporaryFile(pid, drive.home);
       if (!sawTemporary) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ::kill(pid, SIGTERM);
+    ::kill(pid, testingUnderWine() ? SIGINT : SIGTERM);
   };
   ProcessResult result = drive.run(options);
   EXPECT_TRUE(sawTemporary);

@@ -1,5 +1,4 @@
 #include "app/run.h"
-
 #include "platform/console.h"
 
 int main(int argc, char** argv) {
