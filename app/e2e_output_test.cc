@@ -44,6 +44,12 @@ TEST(ListingPlace, RelativeAbsoluteAndExistingNames) {
       {"\\WC\\LISTS\\..\\LISTS\\ALL.TXT", "/WC/Lists", nullptr, "/WC/Lists/ALL.TXT", "ALL.TXT"},
       // An existing listing is found without regard to case and replaced.
       {"C:\\WC\\LISTS\\ALL.TXT", "/WC/Lists", "/WC/Lists/All.txt", "/WC/Lists/All.txt", "All.txt"},
+      // ".." climbs above the home node, as on DOS, and stops at the drive root.
+      {"..\\ALLFILES.TXT", nullptr, nullptr, "/WC/ALLFILES.TXT", "ALLFILES.TXT Files NODE"},
+      {"..\\..\\WC\\ALL.TXT", nullptr, nullptr, "/WC/ALL.TXT", "ALL.TXT Files NODE"},
+      {"..\\..\\..\\ALL.TXT", nullptr, nullptr, "/ALL.TXT", "ALL.TXT WC"},
+      {"..\\LISTS\\..\\NODE\\.\\ALL.TXT", nullptr, nullptr, "/WC/NODE/ALL.TXT",
+       "ALL.TXT filearea.dat garnovik.cfg makewild.dat"},
   };
   for (const Case& c : cases) {
     Drive drive(c.listing);
@@ -56,6 +62,28 @@ TEST(ListingPlace, RelativeAbsoluteAndExistingNames) {
     EXPECT_EQ(listDirectory(drive.dir.path + written.substr(0, written.find_last_of('/'))), c.files)
         << c.listing;
   }
+}
+
+TEST(ListingPlace, RelativeCatalogueAboveTheHomeNode) {
+  // MAKEWILD.DAT names ..\DATA\: the catalogue is a sibling of the home node.
+  TempDir dir;
+  makeDirectory(dir.path + "/WC");
+  makeDirectory(dir.path + "/WC/NODE");
+  makeDirectory(dir.path + "/WC/data");
+  HomeNode node;
+  node.config = configFile("Board", "Y", "Y", "", "", "..\\ALL.TXT", "Y");
+  node.areas = {"Uploads"};
+  node.catalogueDirectory = "..\\DATA\\";
+  node.catalogueFilePath = "";
+  node.files = {FixtureFile{}};
+  writeHomeNode(dir.path + "/WC/NODE", node);
+  writeFile(dir.path + "/WC/data/allfiles.dat", catalogueFile(node.files));
+  ProcessOptions options;
+  options.dir = dir.path + "/WC/NODE";
+  ProcessResult result = runGarnovik(GARNOVIK_BINARY, options);
+  EXPECT_EQ(result.exitStatus, 0) << visible(result.out);
+  EXPECT_NE(result.out.find("Reading ..\\DATA\\ALLFILES.DAT\r\n"), std::string::npos);
+  EXPECT_TRUE(isListing(readFile(dir.path + "/WC/ALL.TXT")));
 }
 
 TEST(ListingPlace, WithoutADriveRootAnAbsolutePathIsUnderTheHomeNode) {

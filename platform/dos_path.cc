@@ -61,12 +61,26 @@ DosPath splitDosPath(std::string_view dosPath) {
     if (i < dosPath.size()) ++i;  // the separator
     if (component.empty() || component == ".") continue;
     if (component == "..") {
-      if (!result.components.empty()) result.components.pop_back();
+      if (!result.components.empty()) {
+        result.components.pop_back();
+      } else if (!result.absolute) {
+        ++result.parentSteps;  // an absolute path's ".." stays at the root
+      }
       continue;
     }
     result.components.emplace_back(component);
   }
   return result;
+}
+
+std::string climbFrom(const std::string& dir, int parentSteps, const std::string& floor) {
+  std::string at = dir;
+  for (int i = 0; i < parentSteps && at != floor; ++i) {
+    std::optional<std::string> up = parentDirectory(at);
+    if (!up) break;
+    at = *up;
+  }
+  return at;
 }
 
 std::optional<std::string> resolveUnder(const std::string& root,
@@ -88,7 +102,9 @@ LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd) {
   DosPath split = splitDosPath(dosPath);
   if (split.endsInSeparator) return located;
   if (!split.absolute) {
-    if (std::optional<std::string> path = resolveUnder(cwd, split.components)) {
+    // No drive root is known while the catalogue is being found.
+    std::string start = climbFrom(cwd, split.parentSteps, std::string());
+    if (std::optional<std::string> path = resolveUnder(start, split.components)) {
       located.found = true;
       located.path = *path;
     }
@@ -126,7 +142,8 @@ OutputLocation locateDosOutput(std::string_view dosPath, const std::string& cwd,
   DosPath split = splitDosPath(dosPath.substr(first, last - first + 1));
   if (split.endsInSeparator || split.components.empty()) return location;
 
-  std::string dir = split.absolute && !driveRoot.empty() ? driveRoot : cwd;
+  std::string dir = split.absolute ? (driveRoot.empty() ? cwd : driveRoot)
+                                   : climbFrom(cwd, split.parentSteps, driveRoot);
   for (size_t i = 0; i + 1 < split.components.size(); ++i) {
     std::optional<std::string> next = findEntry(dir, split.components[i], EntryKind::kDirectory);
     if (!next) return location;

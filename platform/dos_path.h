@@ -7,13 +7,17 @@
 //
 // A DOS path ("C:\WC\FILES\ALLFILES.DAT") is split into components: a drive
 // letter and colon at its start are dropped, backslash and slash both separate,
-// empty components and "." are skipped, and ".." goes up one component but
-// never above the root the path is resolved under. A relative path (also a
-// drive-relative one, "C:FILES\") is resolved under the current directory. An
-// absolute path lies below the root of a DOS drive, which here is a folder of
-// the host's emulator: the current directory is tried as that root, then each
-// ancestor, nearest first; the first under which the path names an existing
-// file becomes the run's drive root. The listing is written under that root.
+// empty components and "." are skipped, and ".." goes back one component, as
+// DOS does it: over the text of the path, whether or not the folder it leaves
+// exists, never through a link's target. A relative path (also a
+// drive-relative one, "C:FILES\") starts in the current directory (physical,
+// as getcwd gives it), and its leading ".." climb above it, one directory
+// each, but never above the drive root where one is known, else never above
+// the file system's root. An absolute path lies below the root of a DOS drive,
+// which here is a folder of the host's emulator: the current directory is
+// tried as that root, then each ancestor, nearest first; the first under which
+// the path names an existing file becomes the run's drive root. The listing is
+// written under that root; ".." never climbs above it.
 #ifndef GARNOVIK_PLATFORM_DOS_PATH_H_
 #define GARNOVIK_PLATFORM_DOS_PATH_H_
 
@@ -35,10 +39,16 @@ std::optional<std::string> findEntry(const std::string& dir, std::string_view na
 struct DosPath {
   bool absolute = false;         // began with a separator after any drive prefix
   bool endsInSeparator = false;  // the last character was a separator
+  int parentSteps = 0;           // a relative path's ".." that climb above its start
   std::vector<std::string> components;
 };
 
 DosPath splitDosPath(std::string_view dosPath);
+
+// Where a relative path's walk starts: parentSteps directories above dir
+// (by the text of the path), stopping at floor when dir lies below it, and
+// at the file system's root in any case; floor may be empty.
+std::string climbFrom(const std::string& dir, int parentSteps, const std::string& floor);
 
 // Resolves the components under root: the inner ones as directories, the last
 // as a regular file. Empty when any of them does not match.
@@ -63,9 +73,10 @@ struct OutputLocation {
       path;  // the file found (a link stays a link: it is followed when opened), or to create
 };
 
-// Finds where a file named by a DOS path is to be written: under cwd when the
-// path is relative, under driveRoot (cwd when there is none) when it is
-// absolute, never in other ancestors. Blanks and tabs around the path are not
+// Finds where a file named by a DOS path is to be written: from cwd when the
+// path is relative (its ".." stopping at driveRoot, or at the file system's
+// root when there is none), under driveRoot (cwd when there is none) when it
+// is absolute, never in other ancestors. Blanks and tabs around the path are not
 // part of it. The directories must exist; the last component names the regular
 // file that matches it, or a new file with the name as written. A path that
 // ends in a separator, whose name is taken by something that is not a regular

@@ -37,22 +37,30 @@ TEST(DosPath, SplitsDriveSeparatorsDotsAndDotDots) {
     const char* in;
     bool absolute;
     bool endsInSeparator;
+    int parentSteps;
     std::vector<std::string> components;
   } cases[] = {
-      {"C:\\WC\\FILES\\ALLFILES.DAT", true, false, {"WC", "FILES", "ALLFILES.DAT"}},
-      {"\\WC\\ALLFILES.DAT", true, false, {"WC", "ALLFILES.DAT"}},
-      {"C:FILES\\ALLFILES.DAT", false, false, {"FILES", "ALLFILES.DAT"}},
-      {"files/./x//y", false, false, {"files", "x", "y"}},
-      {"A\\..\\..\\B", false, false, {"B"}},
-      {"C:\\..\\WC\\", true, true, {"WC"}},
-      {"ALLFILES.DAT", false, false, {"ALLFILES.DAT"}},
-      {"1:\\X", false, false, {"1:", "X"}},  // a digit is no drive letter
-      {"", false, false, {}},
+      {"C:\\WC\\FILES\\ALLFILES.DAT", true, false, 0, {"WC", "FILES", "ALLFILES.DAT"}},
+      {"\\WC\\ALLFILES.DAT", true, false, 0, {"WC", "ALLFILES.DAT"}},
+      {"C:FILES\\ALLFILES.DAT", false, false, 0, {"FILES", "ALLFILES.DAT"}},
+      {"files/./x//y", false, false, 0, {"files", "x", "y"}},
+      // ".." goes back over the path's text; above its start it climbs.
+      {"A\\..\\..\\B", false, false, 1, {"B"}},
+      {"..\\..\\WC\\.\\..\\B", false, false, 2, {"B"}},
+      {"C:..\\B", false, false, 1, {"B"}},
+      {"NOPE\\..\\B", false, false, 0, {"B"}},
+      // An absolute path's ".." stays at the root.
+      {"C:\\..\\WC\\", true, true, 0, {"WC"}},
+      {"\\WC\\..\\..\\B", true, false, 0, {"B"}},
+      {"ALLFILES.DAT", false, false, 0, {"ALLFILES.DAT"}},
+      {"1:\\X", false, false, 0, {"1:", "X"}},  // a digit is no drive letter
+      {"", false, false, 0, {}},
   };
   for (const Case& c : cases) {
     DosPath split = splitDosPath(c.in);
     EXPECT_EQ(split.absolute, c.absolute) << c.in;
     EXPECT_EQ(split.endsInSeparator, c.endsInSeparator) << c.in;
+    EXPECT_EQ(split.parentSteps, c.parentSteps) << c.in;
     EXPECT_EQ(split.components, c.components) << c.in;
   }
 }
@@ -75,8 +83,10 @@ TEST(DosPath, LocatesInputFilesWithoutRegardToCase) {
       // A directory of the file's name is passed over.
       {"DIRLIKE\\ALLFILES.DAT", tree.node + "/dirlike/allfiles.dat", ""},
       {"ONLYDIR\\ALLFILES.DAT", "", ""},
-      // ".." never climbs above the current directory for a relative path.
-      {"..\\ALLFILES.DAT", "", ""},
+      // ".." climbs above the current directory; no drive root is known yet.
+      {"..\\ALLFILES.DAT", tree.drive + "/WC/ALLFILES.DAT", ""},
+      {"..\\FILES\\ALLFILES.DAT", tree.drive + "/WC/Files/AllFiles.dat", ""},
+      {"C:..\\..\\WC\\NODE\\SUB\\ALLFILES.DAT", tree.node + "/sub/ALLFILES.DAT", ""},
       {"C:\\NOWHERE\\ALLFILES.DAT", "", ""},
       {"SUB\\", "", ""},
       {"", "", ""},
@@ -123,12 +133,35 @@ TEST(DosPath, LocatesOutputUnderTheDriveRootOnly) {
       {"   ", tree.drive, OutputStatus::kCannotCreate, ""},
       // A link stays a link here; it is followed when the listing is opened.
       {"LINK.TXT", tree.drive, OutputStatus::kExisting, tree.node + "/link.txt"},
+      // ".." climbs above the current directory, and stops at the drive root.
+      {"..\\LIST.TXT", tree.drive, OutputStatus::kNew, tree.drive + "/WC/LIST.TXT"},
+      {"..\\..\\WC\\ALL.TXT", tree.drive, OutputStatus::kNew, tree.drive + "/WC/ALL.TXT"},
+      {"..\\..\\..\\..\\..\\ALL.TXT", tree.drive, OutputStatus::kNew, tree.drive + "/ALL.TXT"},
+      {"..\\FILES\\ALLFILES.DAT", tree.drive, OutputStatus::kExisting,
+       tree.drive + "/WC/Files/AllFiles.dat"},
+      {"NOPE\\..\\LIST.TXT", tree.drive, OutputStatus::kNew, tree.node + "/LIST.TXT"},
       {"DANGLE.TXT", tree.drive, OutputStatus::kCannotCreate, ""},
   };
   for (const Case& c : cases) {
     OutputLocation location = locateDosOutput(c.dos, tree.node, c.driveRoot);
     EXPECT_EQ(location.status, c.status) << c.dos;
     EXPECT_EQ(location.path, c.path) << c.dos;
+  }
+}
+
+TEST(DosPath, ClimbsNoHigherThanItsFloorOrTheRoot) {
+  struct Case {
+    const char* dir;
+    int steps;
+    const char* floor;
+    const char* start;
+  } cases[] = {
+      {"/a/b/c", 0, "/a", "/a/b/c"}, {"/a/b/c", 1, "/a", "/a/b"}, {"/a/b/c", 9, "/a", "/a"},
+      {"/a/b/c", 9, "", "/"},  // no drive root: the file system's root
+      {"/a/b/c", 2, "", "/a"},       {"/", 3, "", "/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(climbFrom(c.dir, c.steps, c.floor), c.start) << c.dir << " " << c.steps;
   }
 }
 
