@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "platform/messages.h"
+#include "tools/fixture_builder.h"
+#include "tools/run_process.h"
 #include "tools/temp_dir.h"
 
 namespace garnovik {
@@ -84,6 +86,123 @@ TEST(ManualPage, DiagnosticsNameEveryMessage) {
     EXPECT_TRUE(std::regex_search(diagnostics, messagePattern(message)))
         << "not in DIAGNOSTICS: " << message;
   }
+}
+
+// The scheduling examples shipped beside the manual are the ones it shows.
+TEST(ManualPage, ExamplesAreTheShippedFiles) {
+  std::string page = readFile(std::string(GARNOVIK_SOURCE_DIR) + "/garnovik.1");
+  for (size_t at; (at = page.find("\\e")) != std::string::npos;) page.replace(at, 2, "\\");
+  for (size_t at; (at = page.find("\\-")) != std::string::npos;) page.replace(at, 2, "-");
+  for (const char* name :
+       {"garnovik.cron", "garnovik.service", "garnovik.timer", "garnovik-task.txt"}) {
+    std::istringstream file(
+        readFile(std::string(GARNOVIK_SOURCE_DIR) + "/packaging/examples/" + name));
+    std::string line;
+    int shown = 0;
+    while (std::getline(file, line)) {
+      // Comments and prose around a command are the file's own.
+      if (line.empty() || line[0] == '#' ||
+          (line.find("schtasks") == std::string::npos &&
+           std::string(name) == "garnovik-task.txt")) {
+        continue;
+      }
+      EXPECT_NE(page.find("\n" + line + "\n"), std::string::npos) << name << ": " << line;
+      ++shown;
+    }
+    EXPECT_GT(shown, 0) << name;
+  }
+}
+
+// The sections an operator looks for.
+TEST(ManualPage, HasTheSectionsOfAManualPage) {
+  std::string page = readFile(std::string(GARNOVIK_SOURCE_DIR) + "/garnovik.1");
+  for (const char* section :
+       {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH CONFIGURATION", ".SH FILES",
+        ".SH ENVIRONMENT", ".SH \"EXIT STATUS\"", ".SH DIAGNOSTICS", ".SH EXAMPLES", ".SH CAVEATS",
+        ".SH \"SEE ALSO\""}) {
+    EXPECT_NE(page.find(std::string("\n") + section + "\n"), std::string::npos) << section;
+  }
+}
+
+// The rows of each table (.TS to .TE) in the page: its cells, escapes undone.
+std::vector<std::vector<std::vector<std::string>>> tables(const std::string& page) {
+  std::vector<std::vector<std::vector<std::string>>> found;
+  std::istringstream in(page);
+  std::string line;
+  bool inTable = false;
+  bool inRows = false;
+  while (std::getline(in, line)) {
+    if (line == ".TS") {
+      inTable = true;
+      inRows = false;
+      found.emplace_back();
+      continue;
+    }
+    if (line == ".TE") inTable = false;
+    if (!inTable) continue;
+    if (line == "_") {
+      inRows = true;  // the header is above the rule
+      continue;
+    }
+    if (!inRows) continue;
+    for (size_t at; (at = line.find("\\e")) != std::string::npos;) line.replace(at, 2, "\\");
+    for (size_t at; (at = line.find("\\&")) != std::string::npos;) line.replace(at, 2, "");
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string cell; std::getline(row, cell, ';');) cells.push_back(cell);
+    found.back().push_back(cells);
+  }
+  return found;
+}
+
+// The tables of where a path lands say what the program does, on Linux.
+TEST(ManualPage, PathTablesHoldEndToEnd) {
+  GARNOVIK_POSIX_ONLY("the Linux column");
+  std::string page = readFile(std::string(GARNOVIK_SOURCE_DIR) + "/garnovik.1");
+  auto found = tables(page);
+  ASSERT_EQ(found.size(), 2u);
+  const char* catalogueFolders[] = {"C:\\WC\\FILES\\", "FILES\\"};
+  for (size_t t = 0; t < 2; ++t) {
+    ASSERT_EQ(found[t].size(), 6u);
+    for (const std::vector<std::string>& row : found[t]) {
+      ASSERT_EQ(row.size(), 3u);
+      SCOPED_TRACE(std::string(catalogueFolders[t]) + " " + row[0]);
+      TempDir dir;
+      const std::string home = dir.path + "/drive_c/WC";
+      makeDirectory(dir.path + "/drive_c");
+      makeDirectory(home);
+      makeDirectory(home + "/FILES");
+      if (t == 1) makeDirectory(home + "/WC");  // the folder the first row needs
+      HomeNode node;
+      node.config = configFile("Board", "Y", "Y", "", "", row[0], "Y");
+      node.areas = {"Uploads"};
+      node.catalogueDirectory = catalogueFolders[t];
+      node.catalogueFilePath = "FILES/ALLFILES.DAT";
+      node.files = {FixtureFile{}};
+      writeHomeNode(home, node);
+      ProcessOptions options;
+      options.dir = home;
+      ProcessResult result = runGarnovik(GARNOVIK_BINARY, options);
+      EXPECT_EQ(result.exitStatus, 0) << visible(result.out);
+      std::string written = row[1].substr(0, row[1].find(' '));
+      EXPECT_TRUE(fileExists(dir.path + "/" + written)) << written;
+    }
+  }
+  // Without the WC folder inside the home node the first row cannot be made.
+  TempDir dir;
+  makeDirectory(dir.path + "/WC");
+  HomeNode node;
+  node.config = configFile("Board", "Y", "Y", "", "", found[1][0][0], "Y");
+  node.areas = {"Uploads"};
+  node.catalogueDirectory = "FILES\\";
+  node.catalogueFilePath = "FILES/ALLFILES.DAT";
+  makeDirectory(dir.path + "/WC/FILES");
+  writeHomeNode(dir.path + "/WC", node);
+  ProcessOptions options;
+  options.dir = dir.path + "/WC";
+  ProcessResult result = runGarnovik(GARNOVIK_BINARY, options);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.out.find("Cannot create C:\\WC\\ALLFILES.TXT"), std::string::npos);
 }
 
 }  // namespace

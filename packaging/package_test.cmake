@@ -1,4 +1,5 @@
-# Builds the Debian package and checks that it holds exactly its three files.
+# Builds the Debian package, checks that it holds exactly its files, and runs
+# lintian on it (when it is installed): no errors, no warnings.
 #   cmake -DBUILD_DIR=... -DWORK=... -P package_test.cmake
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND cpack -G DEB -B ${WORK} --config ${BUILD_DIR}/CPackConfig.cmake
@@ -14,10 +15,23 @@ endif()
 string(REGEX MATCHALL "\\./[^\n]*[^/\n]\n" files "${listing}")
 string(REPLACE "\n" "" files "${files}")
 list(SORT files)
-set(expected ./usr/bin/garnovik ./usr/share/doc/garnovik/copyright
-    ./usr/share/man/man1/garnovik.1.gz)
+set(expected ./usr/bin/garnovik ./usr/share/doc/garnovik/changelog.gz
+    ./usr/share/doc/garnovik/copyright ./usr/share/doc/garnovik/examples/garnovik.cron
+    ./usr/share/doc/garnovik/examples/garnovik.service
+    ./usr/share/doc/garnovik/examples/garnovik.timer ./usr/share/man/man1/garnovik.1.gz)
 if(NOT files STREQUAL expected)
   message(FATAL_ERROR "the package holds: ${files}")
+endif()
+find_program(LINTIAN lintian)
+if(LINTIAN)
+  execute_process(COMMAND ${LINTIAN} --fail-on error,warning ${packages}
+                  OUTPUT_VARIABLE report ERROR_VARIABLE report RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "lintian:\n${report}")
+  endif()
+  message(STATUS "lintian: ${report}")
+else()
+  message(STATUS "lintian is not installed: the package was not checked")
 endif()
 file(REMOVE_RECURSE ${WORK})
 message(STATUS "package holds: ${files}")

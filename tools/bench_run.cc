@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     pid_t pid = fork();
     if (pid == 0) {
       if (chdir(dir) != 0) _exit(126);
-      freopen("/dev/null", "w", stdout);
+      if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(126);
       execvp(argv[3], argv + 3);
       _exit(127);
     }
