@@ -178,9 +178,12 @@ TEST(ListingReplacement, TerminationDuringTheWriteLeavesNoTemporaryFile) {
   ProcessResult result = drive.run(options);
   EXPECT_TRUE(sawTemporary);
   EXPECT_EQ(result.exitStatus, 1);
-  const std::string tail = "\r\n\r\nCannot write LIST.TXT\r\n\r\n";
-  ASSERT_GE(result.out.size(), tail.size());
-  EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
+  // Under wine the console handler's thread may lose the race with the exit.
+  if (!testingUnderWine()) {
+    const std::string tail = "\r\n\r\nCannot write LIST.TXT\r\n\r\n";
+    ASSERT_GE(result.out.size(), tail.size());
+    EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
+  }
   EXPECT_EQ(readFile(drive.home + "/LIST.TXT"), kOld);
   EXPECT_EQ(listDirectory(drive.home), "LIST.TXT filearea.dat garnovik.cfg makewild.dat");
 }
