@@ -273,9 +273,7 @@ TEST(Hostile, KilledRunLeavesNothingAndStaleFilesAreRemoved) {
   ProcessOptions options;
   options.smallStdoutPipe = true;
   options.whileRunning = [&](pid_t pid) {
-    for (int i = 0; i < 1000 && !holdsTemporaryFile(pid, drive.home); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    EXPECT_TRUE(waitForTemporaryFile(pid, drive.home));
     ::kill(pid, SIGKILL);
   };
   ProcessResult killed = drive.run(GARNOVIK_BINARY, options);
@@ -390,9 +388,7 @@ TEST(Hostile, InterruptInheritedAsIgnoredStaysIgnored) {
   options.smallStdoutPipe = true;
   options.ignoreHangup = true;
   options.whileRunning = [&](pid_t pid) {
-    for (int i = 0; i < 1000 && !holdsTemporaryFile(pid, drive.home); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    EXPECT_TRUE(waitForTemporaryFile(pid, drive.home));
     ::kill(pid, SIGHUP);
   };
   ProcessResult result = drive.run(GARNOVIK_BINARY, options);

@@ -169,10 +169,7 @@ TEST(ListingReplacement, TerminationDuringTheWriteLeavesNoTemporaryFile) {
   bool sawTemporary = false;
   options.whileRunning = [&](pid_t pid) {
     // The temporary file may have no name: it shows among the run's open files.
-    for (int i = 0; i < 1000 && !sawTemporary; ++i) {
-      sawTemporary = holdsTemporaryFile(pid, drive.home);
-      if (!sawTemporary) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    sawTemporary = waitForTemporaryFile(pid, drive.home);
     ::kill(pid, testingUnderWine() ? SIGINT : SIGTERM);
   };
   ProcessResult result = drive.run(options);

@@ -78,9 +78,9 @@ bool isListingOpen(int flags) {
   return (flags & O_DIRECTORY) != 0 && (flags & O_PATH) == 0;  // O_TMPFILE included
 }
 
-int interposedOpenat(const char* name, int dirfd, const char* path, int flags, mode_t mode) {
+int interposedOpenat(int dirfd, const char* path, int flags, mode_t mode) {
   using Openat = int (*)(int, const char*, int, ...);
-  static Openat next = real<Openat>(name);
+  static Openat next = real<Openat>("openat");
   if (fault().noTmpfile && (flags & O_TMPFILE) == O_TMPFILE) {
     errno = EOPNOTSUPP;
     return -1;
@@ -104,19 +104,11 @@ int openat(int dirfd, const char* path, int flags, ...) {
     mode = static_cast<mode_t>(va_arg(args, int));
     va_end(args);
   }
-  return interposedOpenat("openat", dirfd, path, flags, mode);
+  return interposedOpenat(dirfd, path, flags, mode);
 }
 
-int openat64(int dirfd, const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  return interposedOpenat("openat64", dirfd, path, flags, mode);
-}
+// The same function under its large-file name.
+int openat64(int dirfd, const char* path, int flags, ...) __attribute__((alias("openat")));
 
 ssize_t write(int fd, const void* buffer, size_t size) {
   static auto next = real<ssize_t (*)(int, const void*, size_t)>("write");

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 namespace garnovik {
 
 TestDrive::TestDrive(const std::string& listing, int areaCount, int filesPerArea) {
@@ -48,6 +51,14 @@ bool holdsTemporaryFile(pid_t pid, const std::string& dir) {
                                           text.find("/.garnovik-") != std::string::npos)) {
       return true;
     }
+  }
+  return false;
+}
+
+bool waitForTemporaryFile(pid_t pid, const std::string& dir) {
+  for (int i = 0; i < 1000; ++i) {
+    if (holdsTemporaryFile(pid, dir)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
 }

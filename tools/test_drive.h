@@ -34,6 +34,10 @@ bool isListing(const std::string& text);
 // ("dir/#123 (deleted)") or a named ".garnovik-" file.
 bool holdsTemporaryFile(pid_t pid, const std::string& dir);
 
+// Waits (up to ten seconds) until the process holds its temporary listing of
+// dir open; false when it never did.
+bool waitForTemporaryFile(pid_t pid, const std::string& dir);
+
 }  // namespace garnovik
 
 #endif  // GARNOVIK_TOOLS_TEST_DRIVE_H_
