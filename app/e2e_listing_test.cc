@@ -3,7 +3,7 @@
 
 #include "app/banner.h"
 #include "platform/date.h"
-#include "platform/dos_text.h"
+#include "dospath/dos_text.h"
 #include "tools/fixture_builder.h"
 #include "tools/run_process.h"
 #include "tools/temp_dir.h"

@@ -4,7 +4,7 @@
 #include <regex>
 #include <sstream>
 
-#include "platform/messages.h"
+#include "core/messages.h"
 #include "tools/fixture_builder.h"
 #include "tools/run_process.h"
 #include "tools/temp_dir.h"

@@ -5,12 +5,12 @@
 
 #include "app/banner.h"
 #include "catalogue/record_selection.h"
+#include "core/failure.h"
+#include "core/messages.h"
 #include "hostdata/catalogue.h"
 #include "listing/listing_writer.h"
 #include "platform/console.h"
-#include "platform/failure.h"
 #include "platform/listing_output.h"
-#include "platform/messages.h"
 
 namespace garnovik {
 
@@ -39,8 +39,9 @@ void runStages(RunState& state) {
   consoleWrite(bannerText());
   const std::string& listingPath = configValue(state.config, 6);
   ListingOutput out;
-  openListing(out, locateDosOutput(listingPath, state.cwd, state.catalogue.driveRoot), listingPath,
-              state.inputs);
+  OutputLocation location = locateDosOutput(listingPath, state.cwd, state.catalogue.driveRoot);
+  if (location.status == OutputStatus::kCannotCreate) fail(fillMessage(kCannotCreate, listingPath));
+  openListing(out, location.path, listingPath, state.inputs);
   consoleWriteMessage(kReadingLine, state.catalogueDosPath);
   ListingJob job;
   job.config = &state.config;

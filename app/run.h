@@ -10,7 +10,7 @@
 #include "config/config.h"
 #include "hostdata/areas.h"
 #include "platform/date.h"
-#include "platform/dos_path.h"
+#include "dospath/dos_path.h"
 
 namespace garnovik {
 

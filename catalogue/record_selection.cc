@@ -4,8 +4,8 @@
 
 #include "hostdata/catalogue_format.h"
 #include "hostdata/length_prefixed.h"
-#include "platform/failure.h"
-#include "platform/messages.h"
+#include "core/failure.h"
+#include "core/messages.h"
 
 namespace garnovik {
 

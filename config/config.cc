@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/failure.h"
+#include "core/failure.h"
+#include "core/messages.h"
+#include "dospath/dos_path.h"
 #include "platform/file_access.h"
-#include "platform/messages.h"
 
 namespace garnovik {
 namespace {

@@ -4,7 +4,7 @@
 #include "config/area_selection.h"
 #include "config/config.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/failure.h"
+#include "core/failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace garnovik;

@@ -5,8 +5,8 @@
 #include "catalogue/file_list.h"
 #include "fuzz/fuzz_support.h"
 #include "hostdata/areas.h"
-#include "platform/dos_path.h"
-#include "platform/failure.h"
+#include "dospath/dos_path.h"
+#include "core/failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace garnovik;

@@ -3,11 +3,12 @@
 #include <new>
 #include <vector>
 
+#include "core/failure.h"
+#include "core/messages.h"
+#include "dospath/dos_path.h"
 #include "hostdata/length_prefixed.h"
 #include "hostdata/makewild_format.h"
-#include "platform/failure.h"
 #include "platform/file_access.h"
-#include "platform/messages.h"
 
 namespace garnovik {
 void loadAreas(AreaTable& areas, FileStore& store, InputIdentities* inputs) {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "tools/fixture_builder.h"
 #include "tools/temp_dir.h"
 

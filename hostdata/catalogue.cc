@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "hostdata/catalogue_format.h"
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "platform/file_access.h"
-#include "platform/messages.h"
+#include "core/messages.h"
 
 namespace garnovik {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "hostdata/byte_range.h"
-#include "platform/dos_path.h"
+#include "dospath/dos_path.h"
 #include "platform/file_access.h"
 
 namespace garnovik {

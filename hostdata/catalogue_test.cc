@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "tools/fixture_builder.h"
 #include "tools/temp_dir.h"
 

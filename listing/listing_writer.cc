@@ -7,9 +7,9 @@
 #include "listing/credit.h"
 #include "listing/day_count.h"
 #include "platform/console.h"
-#include "platform/dos_text.h"
+#include "dospath/dos_text.h"
 #include "platform/huge_pages.h"
-#include "platform/messages.h"
+#include "core/messages.h"
 
 namespace garnovik {
 namespace {

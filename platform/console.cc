@@ -1,7 +1,7 @@
 #include "platform/console.h"
 
+#include "core/messages.h"
 #include "platform/console_system.h"
-#include "platform/messages.h"
 
 namespace garnovik {
 

@@ -54,10 +54,6 @@ struct InputFile {
 // directory is not followed (the file counts as missing).
 bool openInput(InputFile& file, const std::string& path, const std::string& displayName);
 
-// Opens a file of the current directory by its DOS name: the name as
-// written, else the first regular file that equals it without regard to case.
-bool openHomeNodeFile(InputFile& file, const char* dosName, const std::string& displayName);
-
 // Reads up to size bytes, fewer only at the end of the file; 0 at the end.
 // Throws the "Cannot read" failure on a read error.
 size_t readInput(InputFile& file, uint8_t* buffer, size_t size);

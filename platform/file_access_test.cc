@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "tools/temp_dir.h"
 
 namespace garnovik {

@@ -34,7 +34,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos_path.h"
 #include "platform/file_access.h"
 
 namespace garnovik {
@@ -69,10 +68,11 @@ void installListingSignalHandlers();
 // The console text is prepared here, so that the handler only writes it.
 void prepareInterruptMessage(const std::string& displayName);
 
-// Makes the temporary file for location. Throws "Cannot create" naming
-// displayName when location cannot be created, the existing listing is one of
-// inputs, a planted link or file stands in the way, or the file cannot be made.
-void openListing(ListingOutput& out, const OutputLocation& location, const std::string& displayName,
+// Makes the temporary file for the listing at path (the file found, or to
+// create). Throws "Cannot create" naming displayName when the existing listing
+// is one of inputs, a planted link or file stands in the way, or the file
+// cannot be made.
+void openListing(ListingOutput& out, const std::string& path, const std::string& displayName,
                  const InputIdentities& inputs);
 
 // Writes out the buffer once it holds this much.

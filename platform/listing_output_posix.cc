@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/failure.h"
+#include "core/failure.h"
+#include "core/messages.h"
 #include "platform/listing_output.h"
-#include "platform/messages.h"
 #include "platform/path_walk_posix.h"
 
 namespace garnovik {
@@ -212,13 +212,12 @@ void prepareInterruptMessage(const std::string& displayName) {
   gSignalMessageLength = static_cast<sig_atomic_t>(used);
 }
 
-void openListing(ListingOutput& out, const OutputLocation& location, const std::string& displayName,
+void openListing(ListingOutput& out, const std::string& path, const std::string& displayName,
                  const InputIdentities& inputs) {
   out.displayName = displayName;
-  if (location.status == OutputStatus::kCannotCreate) failCreate(displayName);
 
   WalkedPath walked;
-  if (walkPath(location.path, walked) != WalkStatus::kFound) failCreate(displayName);
+  if (walkPath(path, walked) != WalkStatus::kFound) failCreate(displayName);
   if (walked.exists) {
     if (!S_ISREG(walked.entry.st_mode)) failCreate(displayName);
     FileIdentity existing{static_cast<uint64_t>(walked.entry.st_dev),

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/failure.h"
+#include "core/failure.h"
+#include "core/messages.h"
 #include "platform/listing_output.h"
-#include "platform/messages.h"
 #include "platform/windows_text.h"
 
 namespace garnovik {
@@ -108,19 +108,18 @@ void prepareInterruptMessage(const std::string& displayName) {
   InterlockedExchange(&gHandlerMessageLength, static_cast<LONG>(used));
 }
 
-void openListing(ListingOutput& out, const OutputLocation& location, const std::string& displayName,
+void openListing(ListingOutput& out, const std::string& path, const std::string& displayName,
                  const InputIdentities& inputs) {
   out.displayName = displayName;
-  if (location.status == OutputStatus::kCannotCreate) failCreate(displayName);
-  out.targetName = location.path;
+  out.targetName = path;
   FileIdentity existing;
-  if (identityOf(location.path, existing)) {
+  if (identityOf(path, existing)) {
     for (int i = 0; i < inputs.count; ++i) {
       if (inputs.file[i] == existing) failCreate(displayName);
     }
     out.replacing = true;
   }
-  std::string dir = directoryOf(location.path);
+  std::string dir = directoryOf(path);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name;
     if (!randomTempName(name)) failCreate(displayName);

@@ -1,4 +1,4 @@
-#include "platform/dos_text.h"
+#include "dospath/dos_text.h"
 
 #include <cstring>
 

@@ -5,8 +5,8 @@
 //
 // A fixed message is held as a pointer to static text, so that reporting that
 // memory ran out needs no memory.
-#ifndef GARNOVIK_PLATFORM_FAILURE_H_
-#define GARNOVIK_PLATFORM_FAILURE_H_
+#ifndef GARNOVIK_CORE_FAILURE_H_
+#define GARNOVIK_CORE_FAILURE_H_
 
 #include <string>
 #include <string_view>
@@ -29,4 +29,4 @@ inline std::string_view failureText(const Failure& failure) {
 
 }  // namespace garnovik
 
-#endif  // GARNOVIK_PLATFORM_FAILURE_H_
+#endif  // GARNOVIK_CORE_FAILURE_H_

@@ -1,7 +1,7 @@
 // DOS text: every line break goes out as carriage return and line feed. Sources
 // hold plain line feeds; these helpers are the only place that writes CR LF.
-#ifndef GARNOVIK_PLATFORM_DOS_TEXT_H_
-#define GARNOVIK_PLATFORM_DOS_TEXT_H_
+#ifndef GARNOVIK_DOSPATH_DOS_TEXT_H_
+#define GARNOVIK_DOSPATH_DOS_TEXT_H_
 
 #include <string>
 #include <string_view>
@@ -32,4 +32,4 @@ std::string dosText(std::string_view text);
 
 }  // namespace garnovik
 
-#endif  // GARNOVIK_PLATFORM_DOS_TEXT_H_
+#endif  // GARNOVIK_DOSPATH_DOS_TEXT_H_

@@ -1,4 +1,4 @@
-#include "platform/dos_path.h"
+#include "dospath/dos_path.h"
 
 #include "platform/file_system.h"
 
@@ -46,6 +46,11 @@ std::optional<std::string> findEntry(const std::string& dir, std::string_view na
   if (isEntryOfKind(exact, kind)) return exact;
   return firstCaseInsensitiveMatch(dir, name,
                                    [kind](const std::string& p) { return isEntryOfKind(p, kind); });
+}
+
+bool openHomeNodeFile(InputFile& file, const char* dosName, const std::string& displayName) {
+  std::optional<std::string> path = findEntry(".", dosName, EntryKind::kRegularFile);
+  return path && openInput(file, *path, displayName);
 }
 
 DosPath splitDosPath(std::string_view dosPath) {

@@ -1,4 +1,4 @@
-#include "platform/messages.h"
+#include "core/messages.h"
 
 namespace garnovik {
 

@@ -18,14 +18,15 @@
 // tried as that root, then each ancestor, nearest first; the first under which
 // the path names an existing file becomes the run's drive root. The listing is
 // written under that root; ".." never climbs above it.
-#ifndef GARNOVIK_PLATFORM_DOS_PATH_H_
-#define GARNOVIK_PLATFORM_DOS_PATH_H_
+#ifndef GARNOVIK_DOSPATH_DOS_PATH_H_
+#define GARNOVIK_DOSPATH_DOS_PATH_H_
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_access.h"
 #include "platform/file_system.h"
 
 namespace garnovik {
@@ -35,6 +36,10 @@ namespace garnovik {
 // name in the current directory). Only entries of the wanted kind count, links
 // followed: a directory named like the wanted file is passed over.
 std::optional<std::string> findEntry(const std::string& dir, std::string_view name, EntryKind kind);
+
+// Opens a file of the current directory by its DOS name: the name as
+// written, else the first regular file that equals it without regard to case.
+bool openHomeNodeFile(InputFile& file, const char* dosName, const std::string& displayName);
 
 struct DosPath {
   bool absolute = false;         // began with a separator after any drive prefix
@@ -86,4 +91,4 @@ OutputLocation locateDosOutput(std::string_view dosPath, const std::string& cwd,
 
 }  // namespace garnovik
 
-#endif  // GARNOVIK_PLATFORM_DOS_PATH_H_
+#endif  // GARNOVIK_DOSPATH_DOS_PATH_H_

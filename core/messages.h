@@ -2,8 +2,8 @@
 // messages of each stage and the lines of a run. Plain line feeds (the
 // console writes CR LF); \a is the bell. "%s" stands for a path or a name and
 // "%d" for a number; fillMessage puts the text in, never as a printf format.
-#ifndef GARNOVIK_PLATFORM_MESSAGES_H_
-#define GARNOVIK_PLATFORM_MESSAGES_H_
+#ifndef GARNOVIK_CORE_MESSAGES_H_
+#define GARNOVIK_CORE_MESSAGES_H_
 
 #include <cstddef>
 #include <string>
@@ -52,4 +52,4 @@ MessageParts splitMessage(std::string_view message);
 
 }  // namespace garnovik
 
-#endif  // GARNOVIK_PLATFORM_MESSAGES_H_
+#endif  // GARNOVIK_CORE_MESSAGES_H_
