@@ -4,56 +4,82 @@
 #include <new>
 
 #include "app/banner.h"
+#include "catalogue/name_order.h"
 #include "catalogue/record_selection.h"
 #include "core/failure.h"
 #include "core/messages.h"
 #include "hostdata/catalogue.h"
+#include "hostdata/makewild.h"
+#include "listing/file_sink.h"
 #include "listing/listing_writer.h"
 #include "platform/console.h"
 #include "platform/listing_output.h"
 
 namespace garnovik {
+namespace {
+
+void printProgress(void*, int area, std::string_view name) {
+  consoleWrite(fillMessage(kProcessingLine, std::to_string(area), name));
+}
+
+}  // namespace
+
+void makeAreaLists(RunState& state) {
+  try {
+    createAreaLists(state.lists, state.areas.count, state.store);
+  } catch (const std::bad_alloc&) {
+    fail(kNoMemoryForAreas);
+  }
+}
+
+void selectAndOrder(RunState& state) {
+  try {
+    Selection selection =
+        makeSelection(state.config, state.include, state.combined, state.lists, state.store);
+    scanCatalogue(state.catalogueDosPath, state.catalogue, selectRecordHandler, &selection,
+                  &state.inputs);
+    completeAreaOrders(state.lists, state.store);
+  } catch (const std::bad_alloc&) {
+    fail(kNoMemoryForFiles);
+  }
+}
 
 void readInputs(RunState& state) {
   readConfig(state.config, &state.inputs);
   // The listing's name is known: an interrupt from here on says it was not written.
-  prepareInterruptMessage(configValue(state.config, 6));
+  prepareInterruptMessage(listingPath(state.config));
   buildIncludeMap(state.config, state.include);
-  loadAreas(state.areas, state.store, &state.inputs);
+  loadAreas(state.areas, &state.inputs);
+  makeAreaLists(state);
   state.catalogueDosPath = locateCatalogue(&state.inputs);
   state.cwd = currentDirectory();
   state.catalogue = locateDosFile(state.catalogueDosPath, state.cwd);
-  Selection selection =
-      makeSelection(state.config, state.include, state.combined, state.areas, state.store);
-  scanCatalogue(state.catalogueDosPath, state.catalogue, selectRecordHandler, &selection,
-                &state.inputs);
-  try {
-    completeAreaOrders(state.areas, state.store);
-  } catch (const std::bad_alloc&) {
-    failNoMemoryForEntry();
-  }
+  selectAndOrder(state);
 }
 
 void runStages(RunState& state) {
   readInputs(state);
   consoleWrite(bannerText());
-  const std::string& listingPath = configValue(state.config, 6);
+  const std::string& path = listingPath(state.config);
   ListingOutput out;
-  OutputLocation location = locateDosOutput(listingPath, state.cwd, state.catalogue.driveRoot);
-  if (location.status == OutputStatus::kCannotCreate) fail(fillMessage(kCannotCreate, listingPath));
-  openListing(out, location.path, listingPath, state.inputs);
+  OutputLocation location = locateDosOutput(path, state.cwd, state.catalogue.driveRoot);
+  if (location.status == OutputStatus::kCannotCreate) fail(fillMessage(kCannotCreate, path));
+  openListing(out, location.path, path, state.inputs);
   consoleWriteMessage(kReadingLine, state.catalogueDosPath);
   ListingJob job;
   job.config = &state.config;
   job.today = state.today;
   job.combined = state.combined;
   job.areas = &state.areas;
+  job.lists = &state.lists;
   job.store = &state.store;
-  writeListing(job, out);
+  job.progress = printProgress;
+  FileSink sink(out);
+  writeListing(job, sink);
   commitListing(out);
 
   // Nothing after the rename may fail: the listing is complete.
-  consoleWriteMessage(kListingIsLine, listingPath);
+  consoleWriteMessage(kListingIsLine, path);
 }
 
 int runProgram(int argc, char** argv) {
@@ -71,8 +97,8 @@ int runProgram(int argc, char** argv) {
     consoleWrite(failureText(failure));
     return 1;
   } catch (const std::bad_alloc&) {
-    // Every stage that allocates per record reports its own message; memory
-    // running out anywhere else gets the same one.
+    // Memory running out outside the stages that name their own message
+    // (the configuration's strings, paths, the run state, the listing's text).
     consoleWrite(kNoMemoryForFiles);
     return 1;
   }

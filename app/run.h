@@ -1,16 +1,21 @@
-// The run sequence: every stage once, in a fixed order. A stage that fails
-// throws its Failure; runProgram prints it and returns status 1.
+// The run sequence: every stage once, in a fixed order, over plain data. A
+// stage that fails throws its Failure; runProgram prints it and returns
+// status 1. Memory running out is mapped to its message here and nowhere
+// else: "Error 159" while the areas' lists are made, "error 203" anywhere
+// else.
 #ifndef GARNOVIK_APP_RUN_H_
 #define GARNOVIK_APP_RUN_H_
 
 #include <string>
 
-#include "catalogue/file_list.h"
+#include "catalogue/area_lists.h"
+#include "catalogue/file_store.h"
 #include "config/area_selection.h"
 #include "config/config.h"
-#include "hostdata/areas.h"
-#include "platform/date.h"
 #include "dospath/dos_path.h"
+#include "hostdata/filearea.h"
+#include "platform/date.h"
+#include "platform/file_access.h"
 
 namespace garnovik {
 
@@ -22,11 +27,20 @@ struct RunState {
   IncludeMap include;
   FileStore store;
   AreaTable areas;
+  AreaLists lists;
   std::string cwd;               // the physical current directory
   std::string catalogueDosPath;  // as the host wrote it; the messages show it
   LocatedFile catalogue;         // where it was found, and the drive root
   InputIdentities inputs;        // every file read, which the listing must never replace
 };
+
+// Gives every area of state.areas its empty list; "Error 159" when memory
+// runs out.
+void makeAreaLists(RunState& state);
+
+// Scans the catalogue found at state.catalogue, files every selected record
+// and puts every list in name order; "error 203" when memory runs out.
+void selectAndOrder(RunState& state);
 
 // The stages up to the complete order of every list; throws Failure.
 void readInputs(RunState& state);

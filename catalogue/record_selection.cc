@@ -1,27 +1,21 @@
 #include "catalogue/record_selection.h"
 
-#include <new>
-
 #include "hostdata/catalogue_format.h"
 #include "hostdata/length_prefixed.h"
-#include "core/failure.h"
-#include "core/messages.h"
 
 namespace garnovik {
 
 Selection makeSelection(const ConfigValues& config, const IncludeMap& include, bool combined,
-                        AreaTable& areas, FileStore& store) {
+                        AreaLists& lists, FileStore& store) {
   Selection selection;
-  selection.passwords = configSwitch(config, 2);
-  selection.offline = configSwitch(config, 7);
+  selection.passwords = passwordSwitch(config);
+  selection.offline = offlineSwitch(config);
   selection.combined = combined;
   selection.include = &include;
-  selection.areas = &areas;
+  selection.lists = &lists;
   selection.store = &store;
   return selection;
 }
-
-void failNoMemoryForEntry() { fail(kNoMemoryForFiles); }
 
 void selectRecord(Selection& s, ByteRange record) {
   if (decodeU32(record, kRecordMarkerOffset) != 0) return;
@@ -33,10 +27,10 @@ void selectRecord(Selection& s, ByteRange record) {
   int area = decodeU16(record, kRecordAreaOffset);
   if (!isSelected(*s.include, area)) return;
   int target = s.combined ? 1 : area;
-  if (target < 1 || target > s.areas->count) return;
+  if (target < 1 || target > s.lists->count) return;
 
   FileStore& store = *s.store;
-  try {
+  {
     uint32_t index = newFileEntry(store);
     FileEntry& e = entryAt(store, index);
     e.nameLength =
@@ -53,9 +47,7 @@ void selectRecord(Selection& s, ByteRange record) {
         copyLengthPrefixed(record, kRecordPasswordOffset, password, kPasswordCapacity);
     setEntryTexts(store, e, std::string_view(description, descriptionLength),
                   std::string_view(password, passwordLength));
-    insertSorted(store, s.areas->slot[static_cast<size_t>(target)].files, index);
-  } catch (const std::bad_alloc&) {
-    failNoMemoryForEntry();
+    insertSorted(store, s.lists->list[static_cast<size_t>(target)], index);
   }
 }
 

@@ -2,10 +2,9 @@
 #ifndef GARNOVIK_CATALOGUE_RECORD_SELECTION_H_
 #define GARNOVIK_CATALOGUE_RECORD_SELECTION_H_
 
-#include "catalogue/file_list.h"
+#include "catalogue/area_lists.h"
 #include "config/area_selection.h"
 #include "config/config.h"
-#include "hostdata/areas.h"
 #include "hostdata/byte_range.h"
 
 namespace garnovik {
@@ -15,12 +14,12 @@ struct Selection {
   char offline = '\0';    // first character of value 7
   bool combined = false;
   const IncludeMap* include = nullptr;
-  AreaTable* areas = nullptr;
+  AreaLists* lists = nullptr;
   FileStore* store = nullptr;
 };
 
 Selection makeSelection(const ConfigValues& config, const IncludeMap& include, bool combined,
-                        AreaTable& areas, FileStore& store);
+                        AreaLists& lists, FileStore& store);
 
 // Drops the record, or files it as a FileEntry in its area's list (area 1's in
 // combined mode). A record is passed over when its slot marker is not zero;
@@ -28,13 +27,11 @@ Selection makeSelection(const ConfigValues& config, const IncludeMap& include, b
 // switch is O and it does not; when the offline switch is N and it is offline;
 // when its own area is not selected or lies above 999; and when the target
 // area has no list (area 0 or above the area count; in combined mode, no area
-// defined at all). Throws "error 203" when memory runs out.
+// defined at all). Throws std::bad_alloc when memory runs out.
 void selectRecord(Selection& selection, ByteRange record);
 
 // selectRecord in the catalogue scan's handler form.
 void selectRecordHandler(void* selection, ByteRange record);
-
-[[noreturn]] void failNoMemoryForEntry();
 
 }  // namespace garnovik
 

@@ -4,22 +4,21 @@
 
 #include <memory>
 
+#include "catalogue/name_order.h"
 #include "tools/fixture_builder.h"
 
 namespace garnovik {
 namespace {
 
 struct Board {
-  std::unique_ptr<AreaTable> areas = std::make_unique<AreaTable>();
+  std::unique_ptr<AreaLists> areas = std::make_unique<AreaLists>();
   FileStore store;
   IncludeMap include;
   ConfigValues config;
 
   Board(int areaCount, const std::string& passwords, const std::string& offline,
         const std::string& includeList) {
-    for (int a = 1; a <= areaCount; ++a)
-      areas->slot[static_cast<size_t>(a)].files = newFileList(store);
-    areas->count = areaCount;
+    createAreaLists(*areas, areaCount, store);
     config.value = {"T", passwords, "Y", includeList, "", "L", offline};
     config.count = 7;
     buildIncludeMap(config, include);
@@ -36,9 +35,9 @@ struct Board {
   std::string listed() {
     std::string out;
     for (int a = 1; a <= areas->count; ++a) {
-      FileList& list = areas->slot[static_cast<size_t>(a)].files;
+      FileList& list = areas->list[static_cast<size_t>(a)];
       completeFileOrder(store, list);
-      for (uint32_t i = firstEntry(store, list); i != kNoEntry; i = entryAt(store, i).next) {
+      for (uint32_t i : list.order) {
         out += (out.empty() ? "" : " ") + std::to_string(a) + ":" +
                std::string(entryName(entryAt(store, i)));
       }
@@ -127,12 +126,13 @@ TEST(SelectRecord, FieldsAreCopiedAndCut) {
       makeSelection(board.config, board.include, false, *board.areas, board.store);
   selectRecord(selection, ByteRange{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 
-  FileList& list = board.areas->slot[1].files;
+  FileList& list = board.areas->list[1];
   completeFileOrder(board.store, list);
-  const FileEntry& first = entryAt(board.store, firstEntry(board.store, list));
+  ASSERT_EQ(list.order.size(), 2u);
+  const FileEntry& first = entryAt(board.store, list.order[0]);
   EXPECT_EQ(entryName(first), "ABCDEFGHIJKL");
   EXPECT_EQ(entryPassword(board.store, first), "XYZ");
-  const FileEntry& e = entryAt(board.store, first.next);
+  const FileEntry& e = entryAt(board.store, list.order[1]);
   EXPECT_EQ(entryName(e), "README.TXT");
   EXPECT_EQ(entryPassword(board.store, e), "SECRET");
   EXPECT_EQ(entryDescription(board.store, e), std::string(60, 'd'));

@@ -37,13 +37,13 @@ std::vector<int16_t> readNumberList(std::string_view value) {
 
 void buildIncludeMap(const ConfigValues& config, IncludeMap& map) {
   map = IncludeMap{};
-  std::vector<int16_t> include = readNumberList(configValue(config, 4));
+  std::vector<int16_t> include = readNumberList(includedAreas(config));
   for (int16_t area : include) {
     if (area >= 0 && area < kAreaSlots) map.selected[static_cast<size_t>(area)] = true;
   }
   if (!include.empty()) return;
   for (int area = 0; area < kAreaSlots - 1; ++area) map.selected[static_cast<size_t>(area)] = true;
-  for (int16_t area : readNumberList(configValue(config, 5))) {
+  for (int16_t area : readNumberList(excludedAreas(config))) {
     if (area >= 0 && area < kAreaSlots) map.selected[static_cast<size_t>(area)] = false;
   }
 }

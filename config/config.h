@@ -42,6 +42,15 @@ inline char configSwitch(const ConfigValues& config, int n) {
 // Gives up to size of the file's next raw bytes; 0 at its end.
 using ConfigSource = size_t (*)(void* context, uint8_t* buffer, size_t size);
 
+// The seven values by their meaning.
+inline const std::string& listingTitle(const ConfigValues& c) { return configValue(c, 1); }
+inline char passwordSwitch(const ConfigValues& c) { return configSwitch(c, 2); }
+inline char layoutSwitch(const ConfigValues& c) { return configSwitch(c, 3); }
+inline const std::string& includedAreas(const ConfigValues& c) { return configValue(c, 4); }
+inline const std::string& excludedAreas(const ConfigValues& c) { return configValue(c, 5); }
+inline const std::string& listingPath(const ConfigValues& c) { return configValue(c, 6); }
+inline char offlineSwitch(const ConfigValues& c) { return configSwitch(c, 7); }
+
 // Parses the file as the text-mode reader sees it, pulling bytes from the
 // source in small pieces only as the reads need them: the file is never held
 // whole. Reading stops at the first empty line, or once an eighth value is

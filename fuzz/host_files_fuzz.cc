@@ -2,11 +2,11 @@
 // MAKEWILD.DAT.
 #include <memory>
 
-#include "catalogue/file_list.h"
-#include "fuzz/fuzz_support.h"
-#include "hostdata/areas.h"
-#include "dospath/dos_path.h"
 #include "core/failure.h"
+#include "dospath/dos_path.h"
+#include "fuzz/fuzz_support.h"
+#include "hostdata/filearea.h"
+#include "hostdata/makewild.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace garnovik;
@@ -14,9 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeFuzzFile("filearea.dat", data, size);
   writeFuzzFile("makewild.dat", data, size);
   std::unique_ptr<AreaTable> areas = std::make_unique<AreaTable>();
-  FileStore store;
   try {
-    loadAreas(*areas, store);
+    loadAreas(*areas);
     std::string path = locateCatalogue();
     locateDosFile(path, currentDirectory());
   } catch (const Failure&) {

@@ -4,12 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "dospath/dos_text.h"
 #include "listing/credit.h"
 #include "listing/day_count.h"
-#include "platform/console.h"
-#include "dospath/dos_text.h"
 #include "platform/huge_pages.h"
-#include "core/messages.h"
 
 namespace garnovik {
 namespace {
@@ -99,8 +97,11 @@ char* putLongEntry(char* p, const FileStore& store, const FileEntry& e, char pas
   return putLineBreak(p);
 }
 
-void flushIfFull(ListingOutput& out) {
-  if (out.buffer.size() >= kListingFlushSize) flushListing(out);
+void handOverIfFull(std::string& text, ListingSink& sink) {
+  if (text.size() >= kListingPartSize) {
+    sink.append(text.data(), text.size());
+    text.clear();
+  }
 }
 
 }  // namespace
@@ -110,13 +111,14 @@ int32_t sizeInThousands(int32_t size) {
   return k < 1 ? 1 : k;
 }
 
-void writeListing(const ListingJob& job, ListingOutput& out) {
+void writeListing(const ListingJob& job, ListingSink& sink) {
   const ConfigValues& config = *job.config;
-  const std::string& title = configValue(config, 1);
-  const bool longLayout = configSwitch(config, 3) == 'N';
-  const char passwords = configSwitch(config, 2);
-  const char offline = configSwitch(config, 7);
-  std::string& text = out.buffer;
+  const std::string& title = listingTitle(config);
+  const bool longLayout = layoutSwitch(config) == 'N';
+  const char passwords = passwordSwitch(config);
+  const char offline = offlineSwitch(config);
+  std::string text;
+  text.reserve(kListingPartSize + kMaxEntryBytes);
 
   if (title.size() < static_cast<size_t>(kTitleWidth)) {
     appendSpaces(text, (static_cast<size_t>(kTitleWidth) - title.size()) / 2);
@@ -131,9 +133,10 @@ void writeListing(const ListingJob& job, ListingOutput& out) {
   appendDosText(text, "\n                 --------------------------------------------");
 
   const FileStore& store = *job.store;
-  for (int a = 1; a <= job.areas->count; ++a) {
+  for (int a = 1; a <= job.lists->count; ++a) {
     const AreaEntry& area = job.areas->slot[static_cast<size_t>(a)];
-    if (isEmpty(area.files)) continue;
+    const FileList& list = job.lists->list[static_cast<size_t>(a)];
+    if (isEmpty(list)) continue;
     if (!job.combined) {
       appendDosText(text, "\n\nArea ");
       appendNumber(text, a, 0);
@@ -142,8 +145,8 @@ void writeListing(const ListingJob& job, ListingOutput& out) {
       appendLineBreak(text);
       text.append(33, '-');
     }
-    consoleWrite(fillMessage(kProcessingLine, std::to_string(a), areaName(area)));
-    const std::vector<uint32_t>& order = area.files.order;
+    if (job.progress != nullptr) job.progress(job.progressContext, a, areaName(area));
+    const std::vector<uint32_t>& order = list.order;
     const size_t n = order.size();
     for (size_t k = 0; k < n; ++k) {
       // Name order is far from the order the entries were stored in: fetch
@@ -155,7 +158,7 @@ void writeListing(const ListingJob& job, ListingOutput& out) {
       char* end = longLayout ? putLongEntry(entry, store, e, passwords, offline)
                              : putShortEntry(entry, store, e);
       text.append(entry, static_cast<size_t>(end - entry));
-      flushIfFull(out);
+      handOverIfFull(text, sink);
     }
   }
   appendDosText(text,
@@ -164,6 +167,8 @@ void writeListing(const ListingJob& job, ListingOutput& out) {
   text += kProgramName;
   text.push_back(' ');
   text += kAuthorsNotice;
+  sink.append(text.data(), text.size());
+  sink.flush();
 }
 
 }  // namespace garnovik

@@ -5,25 +5,38 @@
 #ifndef GARNOVIK_LISTING_LISTING_WRITER_H_
 #define GARNOVIK_LISTING_LISTING_WRITER_H_
 
-#include "catalogue/file_list.h"
+#include <cstdint>
+#include <string_view>
+
+#include "catalogue/area_lists.h"
+#include "catalogue/file_store.h"
 #include "config/config.h"
-#include "hostdata/areas.h"
+#include "hostdata/filearea.h"
+#include "listing/listing_sink.h"
 #include "platform/date.h"
-#include "platform/listing_output.h"
 
 namespace garnovik {
+
+// Told of each area as its files begin.
+using ListingProgress = void (*)(void* context, int area, std::string_view name);
 
 struct ListingJob {
   const ConfigValues* config = nullptr;
   CalendarDate today;
   bool combined = false;
-  const AreaTable* areas = nullptr;
-  const FileStore* store = nullptr;  // every list's order complete
+  const AreaTable* areas = nullptr;  // the names
+  const AreaLists* lists = nullptr;  // every list's order complete
+  const FileStore* store = nullptr;
+  ListingProgress progress = nullptr;  // may be null
+  void* progressContext = nullptr;
 };
 
-// Writes the whole listing into out's buffer, flushing it as it fills, and
-// prints one "Processing Area" line on the console per area it lists.
-void writeListing(const ListingJob& job, ListingOutput& out);
+// The writer hands the sink parts of about this size.
+constexpr size_t kListingPartSize = 1 << 20;
+
+// Formats the whole listing into the sink, then flushes it; tells progress
+// of each area it lists.
+void writeListing(const ListingJob& job, ListingSink& sink);
 
 // K in the short layout: the size in thousands of bytes, truncated, and 1 when
 // below 1.

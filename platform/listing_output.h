@@ -49,7 +49,6 @@ struct ListingOutput {
   int64_t owner = -1;       // the old listing's owner and group
   int64_t group = -1;
   std::string displayName;  // the path as the configuration holds it
-  std::string buffer;       // text not yet written
   long long written = 0;    // bytes written so far
 
   ListingOutput() = default;
@@ -75,13 +74,11 @@ void prepareInterruptMessage(const std::string& displayName);
 void openListing(ListingOutput& out, const std::string& path, const std::string& displayName,
                  const InputIdentities& inputs);
 
-// Writes out the buffer once it holds this much.
-constexpr size_t kListingFlushSize = 1 << 20;
+// Writes the next part of the listing. Throws "Cannot write" (temporary file
+// removed).
+void writeToListing(ListingOutput& out, const char* data, size_t size);
 
-// Writes the buffered text. Throws "Cannot write" (temporary file removed).
-void flushListing(ListingOutput& out);
-
-// Writes the rest, gives the file its owner and mode, syncs it and renames it
+// Gives the file its owner and mode, syncs it and renames it
 // over the listing, then syncs the directory. Throws "Cannot write": before
 // the rename with the temporary file removed and the old listing untouched;
 // after it (the directory could not be synced) with the new listing standing.

@@ -280,9 +280,9 @@ void openListing(ListingOutput& out, const std::string& path, const std::string&
   failCreate(displayName);
 }
 
-void flushListing(ListingOutput& out) {
-  const char* p = out.buffer.data();
-  size_t left = out.buffer.size();
+void writeToListing(ListingOutput& out, const char* data, size_t size) {
+  const char* p = data;
+  size_t left = size;
   while (left > 0) {
     ssize_t n = ::write(descriptor(out.handle), p, left);
     if (n < 0) {
@@ -296,15 +296,13 @@ void flushListing(ListingOutput& out) {
 #ifdef SYNC_FILE_RANGE_WRITE
   // Start writing this part to disk now, so that the fsync at the end has
   // little left to wait for. Errors surface there.
-  ::sync_file_range(descriptor(out.handle), out.written, static_cast<off_t>(out.buffer.size()),
+  ::sync_file_range(descriptor(out.handle), out.written, static_cast<off_t>(size),
                     SYNC_FILE_RANGE_WRITE);
 #endif
-  out.written += static_cast<long long>(out.buffer.size());
-  out.buffer.clear();
+  out.written += static_cast<long long>(size);
 }
 
 void commitListing(ListingOutput& out) {
-  flushListing(out);
   const int fd = descriptor(out.handle);
   const int dirFd = descriptor(out.directory);
   // The old listing's owner and group where the system allows, as sed -i

@@ -147,9 +147,9 @@ void openListing(ListingOutput& out, const std::string& path, const std::string&
   failCreate(displayName);
 }
 
-void flushListing(ListingOutput& out) {
-  const char* p = out.buffer.data();
-  size_t left = out.buffer.size();
+void writeToListing(ListingOutput& out, const char* data, size_t size) {
+  const char* p = data;
+  size_t left = size;
   while (left > 0) {
     DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
     DWORD written = 0;
@@ -157,12 +157,10 @@ void flushListing(ListingOutput& out) {
     p += written;
     left -= written;
   }
-  out.written += static_cast<long long>(out.buffer.size());
-  out.buffer.clear();
+  out.written += static_cast<long long>(size);
 }
 
 void commitListing(ListingOutput& out) {
-  flushListing(out);
   if (!FlushFileBuffers(handleOf(out))) failWrite(out);
   HANDLE h = handleOf(out);
   out.handle = -1;

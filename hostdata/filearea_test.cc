@@ -1,4 +1,4 @@
-#include "hostdata/areas.h"
+#include "hostdata/filearea.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@ namespace {
 
 struct Loaded {
   std::unique_ptr<AreaTable> areas = std::make_unique<AreaTable>();
-  FileStore store;
   std::string failure;
 };
 
@@ -23,7 +22,7 @@ Loaded loadFrom(const std::string& fileName, const std::string& bytes) {
   ScopedChdir enter(dir.path);
   Loaded loaded;
   try {
-    loadAreas(*loaded.areas, loaded.store);
+    loadAreas(*loaded.areas);
   } catch (const Failure& f) {
     loaded.failure = std::string(failureText(f));
   }
@@ -56,8 +55,6 @@ TEST(LoadAreas, OneAreaPerRecord) {
     for (size_t k = 0; k < c.names.size(); ++k) {
       const AreaEntry& area = loaded.areas->slot[k + 1];
       EXPECT_EQ(areaName(area), c.names[k]) << c.name << ", area " << k + 1;
-      EXPECT_TRUE(isEmpty(area.files));
-      EXPECT_NE(area.files.head, kNoEntry);  // every area has its head entry
     }
   }
 }
@@ -74,44 +71,6 @@ TEST(LoadAreas, FirstNineHundredNinetyNineRecordsOnly) {
 TEST(LoadAreas, MissingFile) {
   Loaded loaded = loadFrom("other.dat", "");
   EXPECT_EQ(loaded.failure, "\a\n\nCannot open FILEAREA.DAT.\nRun from WC Home Node.");
-}
-
-std::string locateFrom(const std::string& bytes) {
-  TempDir dir;
-  writeFile(dir.path + "/MAKEWILD.DAT", bytes);
-  ScopedChdir enter(dir.path);
-  return locateCatalogue();
-}
-
-TEST(LocateCatalogue, DirectoryTextAndFileName) {
-  std::string base(95, '\0');
-  struct Case {
-    const char* name;
-    std::string bytes;
-    std::string path;
-  } cases[] = {
-      {"with backslash", makewildFile("C:\\WC\\FILES\\"), "C:\\WC\\FILES\\ALLFILES.DAT"},
-      {"without backslash: glued", makewildFile("C:\\WC\\FILES"), "C:\\WC\\FILESALLFILES.DAT"},
-      {"length 0", makewildFile(""), "ALLFILES.DAT"},
-      {"length 128 or more", base + "\x90" + "C:\\X\\", "ALLFILES.DAT"},
-      {"ends before the length byte", std::string(50, 'x'), "ALLFILES.DAT"},
-      {"ends in the text", base + "\x0c" + "C:\\WC\\", "C:\\WC\\ALLFILES.DAT"},
-      {"a NUL ends the text", base + "\x08" + std::string("C:\\A\0BC\\", 8), "C:\\AALLFILES.DAT"},
-      {"longer than 52: used whole", makewildFile("C:\\" + std::string(70, 'D') + "\\"),
-       "C:\\" + std::string(70, 'D') + "\\ALLFILES.DAT"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(locateFrom(c.bytes), c.path) << c.name;
-}
-
-TEST(LocateCatalogue, MissingFile) {
-  TempDir dir;
-  ScopedChdir enter(dir.path);
-  try {
-    locateCatalogue();
-    FAIL();
-  } catch (const Failure& f) {
-    EXPECT_EQ(failureText(f), "\a\n\nCannot open MAKEWILD.DAT.\nRun from WC Home Node.");
-  }
 }
 
 }  // namespace

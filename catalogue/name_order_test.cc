@@ -1,4 +1,4 @@
-#include "catalogue/file_list.h"
+#include "catalogue/name_order.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +28,14 @@ std::vector<int> fastOrder(const std::vector<std::string>& names) {
     insertSorted(store, list, indices.back());
   }
   completeFileOrder(store, list);
+  EXPECT_EQ(list.order.size(), names.size());
   std::vector<int> order;
-  uint32_t previous = list.head;
-  for (uint32_t i = firstEntry(store, list); i != kNoEntry; i = entryAt(store, i).next) {
-    EXPECT_EQ(entryAt(store, i).prev, previous);
-    previous = i;
+  for (uint32_t i : list.order) {
+    EXPECT_EQ(entryAt(store, i).list, list.head);
     for (size_t k = 0; k < indices.size(); ++k) {
       if (indices[k] == i) order.push_back(static_cast<int>(k));
     }
   }
-  EXPECT_EQ(entryAt(store, list.head).prev, list.head);
   return order;
 }
 
@@ -77,7 +75,7 @@ std::vector<int> headWalkOrder(const std::vector<std::string>& names) {
   return order;
 }
 
-TEST(FileList, OrdersByNameWithTheHeadWalksTieBreaks) {
+TEST(NameOrder, OrdersByNameWithTheHeadWalksTieBreaks) {
   struct Case {
     std::vector<std::string> names;
     std::vector<int> order;  // arrival numbers in list order
@@ -100,7 +98,7 @@ TEST(FileList, OrdersByNameWithTheHeadWalksTieBreaks) {
   }
 }
 
-TEST(FileList, MatchesTheHeadWalkOnRandomSequences) {
+TEST(NameOrder, MatchesTheHeadWalkOnRandomSequences) {
   const std::vector<std::string> alphabet = {
       "", "A", "A", "AB", "B", "B.ZIP", "Z", "a", "\x80", "ABCDEFGHIJKL", "ABCDEFGHIJK"};
   std::mt19937 random(20261223);
@@ -111,7 +109,23 @@ TEST(FileList, MatchesTheHeadWalkOnRandomSequences) {
   }
 }
 
-TEST(FileList, TextsAreKeptAndCut) {
+// Bytes of 128 and above at every position of a name, not only the first: a
+// byte taken as signed anywhere in the comparison shows here. Few byte values
+// and short names, so that equal names and shared prefixes are common.
+TEST(NameOrder, MatchesTheHeadWalkWithHighBytesAnywhere) {
+  const char bytes[] = {'A', 'a', '\x7f', '\x80', '\xe9', '\xff'};
+  std::mt19937 random(1223);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::string> names(random() % 16);
+    for (std::string& name : names) {
+      size_t length = random() % 3 == 0 ? random() % 13 : random() % 4;
+      for (size_t i = 0; i < length; ++i) name.push_back(bytes[random() % sizeof bytes]);
+    }
+    ASSERT_EQ(fastOrder(names), headWalkOrder(names)) << "round " << round;
+  }
+}
+
+TEST(NameOrder, TextsAreKeptAndCut) {
   FileStore store;
   uint32_t i = newFileEntry(store);
   setEntryTexts(store, entryAt(store, i), std::string(70, 'd'), "SECRETPASSWORD99");
@@ -123,7 +137,7 @@ TEST(FileList, TextsAreKeptAndCut) {
   EXPECT_EQ(entryPassword(store, entryAt(store, j)), "P");
 }
 
-TEST(FileList, ManyEntriesSpanBlocks) {
+TEST(NameOrder, ManyEntriesSpanBlocks) {
   FileStore store;
   FileList list = newFileList(store);
   const int n = 40000;  // more than one block of entries and of texts
@@ -136,11 +150,12 @@ TEST(FileList, ManyEntriesSpanBlocks) {
   }
   completeFileOrder(store, list);
   int k = 0;
-  for (uint32_t i = firstEntry(store, list); i != kNoEntry; i = entryAt(store, i).next, ++k) {
+  for (uint32_t i : list.order) {
     char name[24];
     std::snprintf(name, sizeof name, "F%07d.ZIP", k);
     ASSERT_EQ(entryName(entryAt(store, i)), name);
     ASSERT_EQ(entryDescription(store, entryAt(store, i))[0], static_cast<char>('a' + k % 26));
+    ++k;
   }
   EXPECT_EQ(k, n);
 }

@@ -1,0 +1,67 @@
+#include "catalogue/file_store.h"
+
+#include <cstring>
+#include <new>
+
+namespace garnovik {
+
+FileEntry& entryAt(FileStore& store, uint32_t index) {
+  return store.entryBlocks[index / kEntriesPerBlock]->entries[index % kEntriesPerBlock];
+}
+
+const FileEntry& entryAt(const FileStore& store, uint32_t index) {
+  return store.entryBlocks[index / kEntriesPerBlock]->entries[index % kEntriesPerBlock];
+}
+
+uint32_t newFileEntry(FileStore& store) {
+  if (store.entryCount == kNoEntry) throw std::bad_alloc();
+  if (store.entryCount % kEntriesPerBlock == 0) {
+    std::unique_ptr<EntryBlock> block(new EntryBlock);
+    adviseHugePages(block.get(), sizeof(EntryBlock));
+    store.entryBlocks.push_back(std::move(block));
+  }
+  uint32_t index = store.entryCount++;
+  FileEntry& e = entryAt(store, index);
+  std::memset(&e, 0, sizeof e);
+  e.list = kNoEntry;
+  return index;
+}
+
+void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view description,
+                   std::string_view password) {
+  description = description.substr(0, kDescriptionCapacity);
+  password = password.substr(0, kPasswordCapacity);
+  size_t need = description.size() + password.size();
+  if (store.textBlocks.empty() || store.textUsed + need > kTextBlockSize) {
+    std::unique_ptr<TextBlock> block(new TextBlock);
+    adviseHugePages(block.get(), sizeof(TextBlock));
+    store.textBlocks.push_back(std::move(block));
+    store.textUsed = 0;
+  }
+  char* at = store.textBlocks.back()->bytes + store.textUsed;
+  std::memcpy(at, description.data(), description.size());
+  std::memcpy(at + description.size(), password.data(), password.size());
+  entry.text = static_cast<uint64_t>(store.textBlocks.size() - 1) * kTextBlockSize + store.textUsed;
+  entry.descriptionLength = static_cast<uint8_t>(description.size());
+  entry.passwordLength = static_cast<uint8_t>(password.size());
+  store.textUsed += need;
+}
+
+std::string_view entryName(const FileEntry& entry) {
+  return std::string_view(entry.name, entry.nameLength);
+}
+
+std::string_view entryDescription(const FileStore& store, const FileEntry& entry) {
+  if (entry.descriptionLength == 0) return {};
+  const char* block = store.textBlocks[entry.text / kTextBlockSize]->bytes;
+  return std::string_view(block + entry.text % kTextBlockSize, entry.descriptionLength);
+}
+
+std::string_view entryPassword(const FileStore& store, const FileEntry& entry) {
+  if (entry.passwordLength == 0) return {};
+  const char* block = store.textBlocks[entry.text / kTextBlockSize]->bytes;
+  return std::string_view(block + entry.text % kTextBlockSize + entry.descriptionLength,
+                          entry.passwordLength);
+}
+
+}  // namespace garnovik

@@ -1,0 +1,32 @@
+// The name order of every list, built once after the scan by a sort, with
+// the tie rules of filing by a walk from the head entry. Stated as rules:
+// names ascend by unsigned byte value, a prefix before the longer name; among
+// equal non-empty names the second to arrive goes after the first when, at
+// its arrival, no greater name was in the list, and before it otherwise;
+// every later arrival goes first among its equals; an empty name always goes
+// first.
+#ifndef GARNOVIK_CATALOGUE_NAME_ORDER_H_
+#define GARNOVIK_CATALOGUE_NAME_ORDER_H_
+
+#include <cstddef>
+
+#include "catalogue/area_lists.h"
+#include "catalogue/file_list.h"
+#include "catalogue/file_store.h"
+
+namespace garnovik {
+
+// Puts every given list in name order, in one sequential pass over the store
+// to gather each list's entries; throws std::bad_alloc. After it a list's
+// order holds its entries.
+void completeFileOrders(FileStore& store, FileList* const* lists, size_t count);
+
+// The same for one list.
+void completeFileOrder(FileStore& store, FileList& list);
+
+// The same for every area's list.
+void completeAreaOrders(AreaLists& lists, FileStore& store);
+
+}  // namespace garnovik
+
+#endif  // GARNOVIK_CATALOGUE_NAME_ORDER_H_

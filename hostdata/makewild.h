@@ -1,0 +1,23 @@
+// MAKEWILD.DAT: the host's setup file, of which only the catalogue's folder
+// is read, from the home-node directory, the current one.
+#ifndef GARNOVIK_HOSTDATA_MAKEWILD_H_
+#define GARNOVIK_HOSTDATA_MAKEWILD_H_
+
+#include <string>
+
+#include "hostdata/byte_range.h"
+#include "platform/file_access.h"
+
+namespace garnovik {
+
+// The catalogue's DOS path from the bytes at the folder's length byte on
+// (as many as were read): the folder text followed directly by ALLFILES.DAT.
+std::string decodeCataloguePath(ByteRange field);
+
+// Reads it from the file. Throws "Cannot open MAKEWILD.DAT" and "Cannot
+// read". The file's identity goes to inputs.
+std::string locateCatalogue(InputIdentities* inputs = nullptr);
+
+}  // namespace garnovik
+
+#endif  // GARNOVIK_HOSTDATA_MAKEWILD_H_

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The layer check itself: a tree whose platform/ file includes app/ fails it,
+# with the offending include named; the same tree without it passes.
+#   tools/check_layers_test.sh WORK
+set -euo pipefail
+work=$1
+check="$(dirname "$0")/check_layers.sh"
+rm -rf "$work"
+mkdir -p "$work/platform" "$work/app"
+printf '#include "platform/x.h"\n' > "$work/app/run.cc"
+printf '#include <string>\n#include "core/failure.h"\n#include "app/run.h"\n' > "$work/platform/x.cc"
+if out=$("$check" "$work"); then
+  echo "an upward include passed the check"
+  exit 1
+fi
+[ "$out" = "platform/x.cc:3: includes app/run.h: app is above platform" ] || {
+  echo "unexpected report: $out"
+  exit 1
+}
+printf '#include "core/failure.h"\n' > "$work/platform/x.cc"
+"$check" "$work" > /dev/null
+rm -rf "$work"
+echo "the layer check reports an upward include"
