@@ -1,7 +1,9 @@
 // Memory running out at every point of a run: a replacement operator new that,
-// once armed, fails every allocation after the first k. Each k must give a
-// complete listing or the right message with status 1: never a crash, a leak,
-// a partial listing or a temporary file left behind.
+// once armed, fails every allocation after the first k, or only the k-th one.
+// Each k must give a complete listing or the right message with status 1:
+// never a crash, a leak, a partial listing or a temporary file left behind. A
+// single failure that later allocations would hide (one swallowed somewhere)
+// must still end the run with the message.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -22,12 +24,16 @@
 
 namespace {
 
-std::atomic<long> gAllowed{-1};  // allocations left before failing; -1: not armed
+std::atomic<long> gAllowed{-1};      // allocations left before failing; -1: not armed
+std::atomic<bool> gOnlyOnce{false};  // fail the allocation after the first k only
 std::atomic<long> gMade{0};
 
 bool mayAllocate() {
   if (gAllowed.load() < 0) return true;
-  if (gMade.load() >= gAllowed.load()) return false;
+  if (gMade.load() == gAllowed.load()) {
+    if (gOnlyOnce.load()) gAllowed = -1;  // every later allocation succeeds
+    return false;
+  }
   ++gMade;
   return true;
 }
@@ -89,7 +95,7 @@ struct Outcome {
 
 // Runs the program in the current directory with allocations limited to k
 // (-1: unlimited), its console captured in a file.
-Outcome runLimited(long k, bool combined) {
+Outcome runLimited(long k, bool combined, bool onlyOnce = false) {
   std::fflush(stdout);
   int saved = ::dup(STDOUT_FILENO);
   int capture = ::open("console.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -99,6 +105,7 @@ Outcome runLimited(long k, bool combined) {
   char argument[] = "combined";
   char* argv[] = {program, argument, nullptr};
   gMade = 0;
+  gOnlyOnce = onlyOnce;
   gAllowed = k;
   Outcome outcome;
   outcome.status = runProgram(combined ? 2 : 1, argv);
@@ -165,6 +172,18 @@ TEST(AllocationFailure, EveryCutGivesACompleteListingOrTheRightMessage) {
     }
     EXPECT_TRUE(saw159);
     EXPECT_TRUE(saw203);
+
+    // Only the allocation after the first k fails; later ones succeed.
+    for (long k = 0; k < total; ++k) {
+      writeFile("LIST.TXT", kOld);
+      Outcome outcome = runLimited(k, combined, true);
+      ASSERT_EQ(outcome.status, 1) << "k=" << k << ": a failed allocation was swallowed";
+      EXPECT_TRUE(endsWith(outcome.console, kError159) || endsWith(outcome.console, kError203))
+          << "k=" << k << ": " << outcome.console;
+      EXPECT_EQ(readFile("LIST.TXT"), kOld) << k;
+      EXPECT_EQ(listDirectory("."), "ALLFILES.DAT LIST.TXT filearea.dat garnovik.cfg makewild.dat")
+          << k;
+    }
   }
 }
 

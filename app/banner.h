@@ -1,5 +1,6 @@
-// The program's name and authors' notice, as the banner and the listing's
-// closing credit show them.
+// The banner the run prints once the inputs are read: the program's name and
+// the authors' notice (listing/credit.h, shared with the listing's closing
+// credit) and the build date.
 #ifndef GARNOVIK_APP_BANNER_H_
 #define GARNOVIK_APP_BANNER_H_
 

@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "app/banner.h"
-#include "platform/date.h"
 #include "dospath/dos_text.h"
+#include "platform/date.h"
 #include "tools/fixture_builder.h"
 #include "tools/run_process.h"
 #include "tools/temp_dir.h"
+#include "tools/test_drive.h"
 
 namespace garnovik {
 namespace {
@@ -63,19 +64,13 @@ struct BoardRun {
 // C:\WC\NODE) and runs garnovik in the home node.
 BoardRun runBoard(const HomeNode& node, std::vector<std::string> args = {}) {
   for (;;) {
-    TempDir dir;
-    std::string home = dir.path + "/WC/NODE";
-    makeDirectory(dir.path + "/WC");
-    makeDirectory(dir.path + "/WC/FILES");
-    makeDirectory(home);
-    writeHomeNode(home, node);
-    writeFile(dir.path + "/WC/FILES/ALLFILES.DAT", catalogueFile(node.files, node.slotLength));
+    TestDrive drive(node);
+    const std::string& home = drive.home;
     CalendarDate before = todayLocal();
     ProcessOptions options;
-    options.dir = home;
     options.args = args;
     BoardRun run;
-    run.result = runGarnovik(GARNOVIK_BINARY, options);
+    run.result = drive.run(GARNOVIK_BINARY, options);
     CalendarDate after = todayLocal();
     if (before.day != after.day) continue;  // the date changed during the run
     run.today = dateText(before);

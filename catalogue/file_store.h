@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/huge_pages.h"
+#include "platform/memory.h"
 
 namespace garnovik {
 

@@ -4,28 +4,27 @@
 #include <unistd.h>
 
 #include "tools/temp_dir.h"
+#include "tools/test_drive.h"
 
 namespace garnovik {
 namespace {
 
-// T/emu is the emulator's drive C:, and the home node is C:\WC\NODE.
-struct DriveTree {
-  TempDir temp;
-  std::string drive = temp.path + "/emu";
-  std::string node = drive + "/WC/NODE";
+// The shared drive (C:, the catalogue at C:\WC\FILES\ALLFILES.DAT, on disk
+// WC/Files/AllFiles.Dat), the home node C:\WC\NODE, and names to find.
+struct DriveTree : TestDrive {
+  const std::string& drive = dir.path;
+  const std::string& node = home;
 
-  DriveTree() {
-    for (const char* dir :
-         {"/emu", "/emu/WC", "/emu/WC/Files", "/emu/WC/NODE", "/emu/WC/NODE/sub",
-          "/emu/WC/NODE/lower", "/emu/WC/NODE/dirlike", "/emu/WC/NODE/dirlike/ALLFILES.DAT",
-          "/emu/WC/NODE/onlydir", "/emu/WC/NODE/onlydir/ALLFILES.DAT"}) {
-      makeDirectory(temp.path + dir);
+  DriveTree() : TestDrive("LIST.TXT") {
+    for (const char* folder :
+         {"/WC/NODE/sub", "/WC/NODE/lower", "/WC/NODE/dirlike", "/WC/NODE/dirlike/ALLFILES.DAT",
+          "/WC/NODE/onlydir", "/WC/NODE/onlydir/ALLFILES.DAT"}) {
+      makeDirectory(drive + folder);
     }
     for (const char* file :
-         {"/emu/WC/Files/AllFiles.dat", "/emu/WC/ALLFILES.DAT", "/emu/WC/NODE/sub/ALLFILES.DAT",
-          "/emu/WC/NODE/lower/allfiles.dat", "/emu/WC/NODE/lower/ALLFILES.dat",
-          "/emu/WC/NODE/dirlike/allfiles.dat"}) {
-      writeFile(temp.path + file, "x");
+         {"/WC/ALLFILES.DAT", "/WC/NODE/sub/ALLFILES.DAT", "/WC/NODE/lower/allfiles.dat",
+          "/WC/NODE/lower/ALLFILES.dat", "/WC/NODE/dirlike/allfiles.dat"}) {
+      writeFile(drive + file, "x");
     }
     EXPECT_EQ(::symlink("sub/ALLFILES.DAT", (node + "/link.txt").c_str()), 0);
     EXPECT_EQ(::symlink("nowhere", (node + "/dangle.txt").c_str()), 0);
@@ -75,8 +74,8 @@ TEST(DosPath, LocatesInputFilesWithoutRegardToCase) {
       {"SUB\\ALLFILES.DAT", tree.node + "/sub/ALLFILES.DAT", ""},
       {"C:SUB\\ALLFILES.DAT", tree.node + "/sub/ALLFILES.DAT", ""},
       {"sub/./../SUB\\\\ALLFILES.DAT", tree.node + "/sub/ALLFILES.DAT", ""},
-      {"C:\\WC\\FILES\\ALLFILES.DAT", tree.drive + "/WC/Files/AllFiles.dat", tree.drive},
-      {"\\wc\\files\\allfiles.dat", tree.drive + "/WC/Files/AllFiles.dat", tree.drive},
+      {"C:\\WC\\FILES\\ALLFILES.DAT", tree.catalogue, tree.drive},
+      {"\\wc\\files\\allfiles.dat", tree.catalogue, tree.drive},
       {"lower\\allfiles.dat", tree.node + "/lower/allfiles.dat", ""},
       // No exact match: the first in byte order of names, and 'A' sorts before 'a'.
       {"LOWER\\ALLFILES.DAT", tree.node + "/lower/ALLFILES.dat", ""},
@@ -85,7 +84,7 @@ TEST(DosPath, LocatesInputFilesWithoutRegardToCase) {
       {"ONLYDIR\\ALLFILES.DAT", "", ""},
       // ".." climbs above the current directory; no drive root is known yet.
       {"..\\ALLFILES.DAT", tree.drive + "/WC/ALLFILES.DAT", ""},
-      {"..\\FILES\\ALLFILES.DAT", tree.drive + "/WC/Files/AllFiles.dat", ""},
+      {"..\\FILES\\ALLFILES.DAT", tree.catalogue, ""},
       {"C:..\\..\\WC\\NODE\\SUB\\ALLFILES.DAT", tree.node + "/sub/ALLFILES.DAT", ""},
       {"C:\\NOWHERE\\ALLFILES.DAT", "", ""},
       {"SUB\\", "", ""},
@@ -120,8 +119,7 @@ TEST(DosPath, LocatesOutputUnderTheDriveRootOnly) {
       {"LIST.TXT", tree.drive, OutputStatus::kNew, tree.node + "/LIST.TXT"},
       {" \tC:\\WC\\FILES\\LIST.TXT \t", tree.drive, OutputStatus::kNew,
        tree.drive + "/WC/Files/LIST.TXT"},
-      {"C:\\WC\\FILES\\ALLFILES.DAT", tree.drive, OutputStatus::kExisting,
-       tree.drive + "/WC/Files/AllFiles.dat"},
+      {"C:\\WC\\FILES\\ALLFILES.DAT", tree.drive, OutputStatus::kExisting, tree.catalogue},
       // Without a drive root an absolute path lies under the current directory,
       // and no ancestor is searched.
       {"\\LIST.TXT", "", OutputStatus::kNew, tree.node + "/LIST.TXT"},
@@ -137,8 +135,7 @@ TEST(DosPath, LocatesOutputUnderTheDriveRootOnly) {
       {"..\\LIST.TXT", tree.drive, OutputStatus::kNew, tree.drive + "/WC/LIST.TXT"},
       {"..\\..\\WC\\ALL.TXT", tree.drive, OutputStatus::kNew, tree.drive + "/WC/ALL.TXT"},
       {"..\\..\\..\\..\\..\\ALL.TXT", tree.drive, OutputStatus::kNew, tree.drive + "/ALL.TXT"},
-      {"..\\FILES\\ALLFILES.DAT", tree.drive, OutputStatus::kExisting,
-       tree.drive + "/WC/Files/AllFiles.dat"},
+      {"..\\FILES\\ALLFILES.DAT", tree.drive, OutputStatus::kExisting, tree.catalogue},
       {"NOPE\\..\\LIST.TXT", tree.drive, OutputStatus::kNew, tree.node + "/LIST.TXT"},
       {"DANGLE.TXT", tree.drive, OutputStatus::kCannotCreate, ""},
   };

@@ -7,7 +7,7 @@
 #include "dospath/dos_text.h"
 #include "listing/credit.h"
 #include "listing/day_count.h"
-#include "platform/huge_pages.h"
+#include "platform/memory.h"
 
 namespace garnovik {
 namespace {

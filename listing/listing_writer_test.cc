@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "catalogue/name_order.h"
 
 namespace garnovik {
 namespace {
@@ -26,6 +32,203 @@ TEST(ListingWriter, SizesInThousandsOfBytes) {
       {INT32_MAX, 2147483},
   };
   for (const Case& c : cases) EXPECT_EQ(sizeInThousands(c.size), c.k) << c.size;
+}
+
+struct BoardFile {
+  int area;
+  const char* name;
+  int32_t size;
+  uint16_t date;
+  int16_t downloads;
+  uint16_t flags;
+  const char* password;
+  const char* description;
+};
+
+// A board in memory: areas Uploads, Empty and Games, and a listing of it
+// written with a fixed date into a string.
+struct Board {
+  std::unique_ptr<AreaTable> areas = std::make_unique<AreaTable>();
+  std::unique_ptr<AreaLists> lists = std::make_unique<AreaLists>();
+  FileStore store;
+  std::vector<std::pair<int, std::string>> progress;
+
+  explicit Board(const std::vector<BoardFile>& files, bool combined) {
+    const char* names[] = {"Uploads", "Empty", "Games"};
+    areas->count = 3;
+    for (int a = 1; a <= 3; ++a) {
+      AreaEntry& area = areas->slot[static_cast<size_t>(a)];
+      area.nameLength = static_cast<uint8_t>(std::strlen(names[a - 1]));
+      std::memcpy(area.name, names[a - 1], area.nameLength);
+    }
+    createAreaLists(*lists, 3, store);
+    for (const BoardFile& f : files) {
+      uint32_t i = newFileEntry(store);
+      FileEntry& e = entryAt(store, i);
+      e.nameLength = static_cast<uint8_t>(std::strlen(f.name));
+      std::memcpy(e.name, f.name, e.nameLength);
+      e.size = f.size;
+      e.date = f.date;
+      e.downloads = f.downloads;
+      e.flags = f.flags;
+      setEntryTexts(store, e, f.description, f.password);
+      insertSorted(store, lists->list[static_cast<size_t>(combined ? 1 : f.area)], i);
+    }
+    completeAreaOrders(*lists, store);
+  }
+
+  std::string write(const std::string& passwords, const std::string& layout,
+                    const std::string& offline, bool combined) {
+    ConfigValues config;
+    config.value = {"Board", passwords, layout, "", "", "LIST.TXT", offline};
+    config.count = 7;
+    ListingJob job;
+    job.config = &config;
+    job.today = CalendarDate{2026, 12, 3};
+    job.combined = combined;
+    job.areas = areas.get();
+    job.lists = lists.get();
+    job.store = &store;
+    job.progressContext = &progress;
+    job.progress = [](void* context, int area, std::string_view name) {
+      static_cast<std::vector<std::pair<int, std::string>>*>(context)->emplace_back(
+          area, std::string(name));
+    };
+    StringSink sink;
+    writeListing(job, sink);
+    EXPECT_TRUE(sink.flushed);
+    return sink.text;
+  }
+};
+
+const std::vector<BoardFile> kFiles = {
+    {1, "B.ZIP", 1500, 45000, 7, FLAG_PASSWORD_FILTER, "PW", "Second\nline"},
+    {1, "A.TXT", 999, 33000, -2, FLAG_OFFLINE, "", "First"},
+    {3, "DOOM.ZIP", 2394849, 45000, 2210, 0, "X", "Knee-deep"},
+};
+
+const std::string kTitle =
+    std::string(29, ' ') + "Board     12-3-2026\r\n" + std::string(17, ' ') + std::string(44, '-');
+const std::string kEnd = "\r\n\r\n" + std::string(10, ' ') + std::string(60, '-') + "\r\n\r\n" +
+                         std::string(23, ' ') + "GARNOVIK Listing maker by the garnovik authors.";
+const std::string kRule = std::string(33, '-');
+
+TEST(ListingWriter, ShortLayoutByArea) {
+  Board board(kFiles, false);
+  EXPECT_EQ(board.write("Y", "Y", "Y", false),
+            kTitle + "\r\n\r\nArea 1: Uploads\r\n" + kRule +  //
+                "\r\nA.TXT          1K First" +               //
+                "\r\nB.ZIP          1K Second\r\nline" +      // a line feed inside a text
+                "\r\n\r\nArea 3: Games\r\n" + kRule +         //
+                "\r\nDOOM.ZIP     2394K Knee-deep" + kEnd);
+  std::vector<std::pair<int, std::string>> progress = {{1, "Uploads"}, {3, "Games"}};
+  EXPECT_EQ(board.progress, progress);  // the empty area is not told
+}
+
+TEST(ListingWriter, LongLayoutCombined) {
+  Board board(kFiles, true);
+  EXPECT_EQ(
+      board.write("S", "N", "Y", true),
+      kTitle +
+          "\r\nA.TXT         Size:     999  Date: 05/09/90  D/L:   -2 OFFLINE\r\n    First\r\n" +
+          "\r\nB.ZIP         Size:    1500  Date: 03/17/23  D/L:    7 Password:PW\r\n"
+          "    Second\r\nline\r\n" +
+          "\r\nDOOM.ZIP      Size: 2394849  Date: 03/17/23  D/L: 2210\r\n    Knee-deep\r\n" + kEnd);
+  std::vector<std::pair<int, std::string>> progress = {{1, "Uploads"}};
+  EXPECT_EQ(board.progress, progress);
+}
+
+TEST(ListingWriter, PasswordAndOfflineSwitchesInTheLongLayout) {
+  struct Case {
+    const char* passwords;
+    const char* offline;
+    const char* a;  // what A.TXT's entry line ends with, after the downloads
+    const char* b;  // the same for B.ZIP
+  } cases[] = {
+      {"S", "Y", " OFFLINE", " Password:PW"},
+      {"O", "Y", " OFFLINE", " Password:PW"},
+      {"Y", "Y", " OFFLINE", " Password:*********"},
+      {"N", "Y", " OFFLINE", ""},
+      {"x", "x", "", ""},  // offline files written like any other
+      {"S", "", "", " Password:PW"},
+      {"", "Y", " OFFLINE", ""},
+  };
+  for (const Case& c : cases) {
+    Board board(kFiles, false);
+    std::string listing = board.write(c.passwords, "N", c.offline, false);
+    std::string a = std::string("\r\nA.TXT         Size:     999  Date: 05/09/90  D/L:   -2") +
+                    c.a + "\r\n    First\r\n";
+    std::string b = std::string("\r\nB.ZIP         Size:    1500  Date: 03/17/23  D/L:    7") +
+                    c.b + "\r\n    Second\r\nline\r\n";
+    EXPECT_NE(listing.find(a + b), std::string::npos) << c.passwords << c.offline << "\n"
+                                                      << listing;
+    // A one-character password is never shown.
+    EXPECT_NE(listing.find("D/L: 2210\r\n"), std::string::npos) << c.passwords << c.offline;
+  }
+}
+
+TEST(ListingWriter, NothingSelectedAndTitleWidths) {
+  Board empty({}, false);
+  EXPECT_EQ(empty.write("Y", "Y", "Y", false), kTitle + kEnd);
+  EXPECT_TRUE(empty.progress.empty());
+  struct Case {
+    size_t length;
+    size_t blanks;
+  } cases[] = {{8, 28}, {62, 1}, {63, 0}, {64, 0}, {70, 0}};
+  for (const Case& c : cases) {
+    ConfigValues config;
+    config.value = {std::string(c.length, 'T'), "Y", "Y", "", "", "L", "Y"};
+    config.count = 7;
+    ListingJob job;
+    job.config = &config;
+    job.today = CalendarDate{2026, 1, 31};
+    job.areas = empty.areas.get();
+    job.lists = empty.lists.get();
+    job.store = &empty.store;
+    StringSink sink;
+    writeListing(job, sink);
+    EXPECT_EQ(sink.text.substr(0, c.blanks + c.length + 14),
+              std::string(c.blanks, ' ') + std::string(c.length, 'T') + "     1-31-2026")
+        << c.length;
+  }
+}
+
+// The sink is handed parts of about a megabyte, in order, and nothing is
+// kept back: the parts make the whole listing.
+TEST(ListingWriter, LargeListingIsHandedOverInParts) {
+  struct PartSink final : ListingSink {
+    std::vector<size_t> sizes;
+    std::string text;
+    void append(const char* data, size_t size) override {
+      sizes.push_back(size);
+      text.append(data, size);
+    }
+    void flush() override {}
+  };
+  std::vector<BoardFile> many;
+  std::vector<std::string> names;
+  for (int k = 0; k < 30000; ++k) names.push_back("F" + std::to_string(100000 + k));
+  for (const std::string& name : names) many.push_back({1, name.c_str(), 5000, 0, 0, 0, "", "d"});
+  Board board(many, false);
+  StringSink whole;
+  ConfigValues config;
+  config.value = {"Board", "Y", "N", "", "", "L", "Y"};
+  config.count = 7;
+  ListingJob job;
+  job.config = &config;
+  job.today = CalendarDate{2026, 12, 3};
+  job.areas = board.areas.get();
+  job.lists = board.lists.get();
+  job.store = &board.store;
+  PartSink parts;
+  writeListing(job, parts);
+  writeListing(job, whole);
+  EXPECT_EQ(parts.text, whole.text);
+  ASSERT_GE(parts.sizes.size(), 2u);
+  for (size_t i = 0; i + 1 < parts.sizes.size(); ++i) {
+    EXPECT_GE(parts.sizes[i], kListingPartSize);
+    EXPECT_LT(parts.sizes[i], kListingPartSize + 1024);
+  }
 }
 
 }  // namespace

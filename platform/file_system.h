@@ -17,7 +17,8 @@ enum class EntryKind { kRegularFile, kDirectory };
 // the host wrote it.
 extern const bool kDosPathsAreNative;
 
-// path names an entry of that kind, links followed.
+// path names an entry of that kind. POSIX follows symbolic links to what they
+// name; Windows takes the entry itself (a reparse point is not followed).
 bool isEntryOfKind(const std::string& path, EntryKind kind);
 
 // path names an entry of any kind, a link pointing nowhere included.

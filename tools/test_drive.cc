@@ -7,15 +7,12 @@
 
 namespace garnovik {
 
-TestDrive::TestDrive(const std::string& listing, int areaCount, int filesPerArea) {
-  makeDirectory(dir.path + "/WC");
-  makeDirectory(dir.path + "/WC/Files");
-  makeDirectory(home);
+namespace {
+
+HomeNode numberedNode(const std::string& listing, int areaCount, int filesPerArea) {
   HomeNode node;
   node.config = configFile("Board", "Y", "Y", "", "", listing, "Y");
   for (int a = 1; a <= areaCount; ++a) node.areas.push_back("Area number " + std::to_string(a));
-  node.catalogueDirectory = "C:\\WC\\FILES\\";
-  node.catalogueFilePath = "";
   for (int a = 1; a <= areaCount; ++a) {
     for (int k = 0; k < filesPerArea; ++k) {
       FixtureFile f;
@@ -25,8 +22,22 @@ TestDrive::TestDrive(const std::string& listing, int areaCount, int filesPerArea
       node.files.push_back(f);
     }
   }
+  return node;
+}
+
+}  // namespace
+
+TestDrive::TestDrive(const std::string& listing, int areaCount, int filesPerArea)
+    : TestDrive(numberedNode(listing, areaCount, filesPerArea)) {}
+
+TestDrive::TestDrive(HomeNode node) {
+  makeDirectory(dir.path + "/WC");
+  makeDirectory(dir.path + "/WC/Files");
+  makeDirectory(home);
+  node.catalogueDirectory = "C:\\WC\\FILES\\";
+  node.catalogueFilePath = "";
   writeHomeNode(home, node);
-  writeFile(catalogue, catalogueFile(node.files));
+  writeFile(catalogue, catalogueFile(node.files, node.slotLength));
 }
 
 ProcessResult TestDrive::run(const std::string& binary, ProcessOptions options) const {

@@ -23,6 +23,9 @@ struct TestDrive {
   // One file per area and per k, areaCount areas named "Area number N".
   explicit TestDrive(const std::string& listing, int areaCount = 1, int filesPerArea = 1);
 
+  // The node given, its catalogue at C:\WC\FILES (stored as "C:\WC\FILES\").
+  explicit TestDrive(HomeNode node);
+
   // Runs binary (the garnovik under test) in the home node.
   ProcessResult run(const std::string& binary, ProcessOptions options = {}) const;
 };

@@ -1,6 +1,6 @@
 #include <sys/mman.h>
 
-#include "platform/huge_pages.h"
+#include "platform/memory.h"
 
 namespace garnovik {
 

@@ -1,8 +1,10 @@
-// The memory side of the run's large, long-lived tables. They grow in 2 MiB
-// blocks; where the system can, such a block is backed by one huge page,
-// which saves the thousands of page faults that filling it page by page costs.
-#ifndef GARNOVIK_PLATFORM_HUGE_PAGES_H_
-#define GARNOVIK_PLATFORM_HUGE_PAGES_H_
+// Memory for the run's large, long-lived tables, and getting it to the
+// processor in time. The tables grow in 2 MiB blocks; where the system can,
+// such a block is backed by one huge page, which saves the thousands of page
+// faults that filling it page by page costs. Walks in name order visit
+// entries far apart in memory, so they ask for them ahead of their use.
+#ifndef GARNOVIK_PLATFORM_MEMORY_H_
+#define GARNOVIK_PLATFORM_MEMORY_H_
 
 #include <cstddef>
 
@@ -41,4 +43,4 @@ inline void prefetchForWrite(const void* address) {
 
 }  // namespace garnovik
 
-#endif  // GARNOVIK_PLATFORM_HUGE_PAGES_H_
+#endif  // GARNOVIK_PLATFORM_MEMORY_H_
