@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "hostdata/catalogue_format.h"
 #include "core/failure.h"
-#include "platform/file_access.h"
 #include "core/messages.h"
+#include "hostdata/catalogue_format.h"
+#include "platform/file_access.h"
 
 namespace garnovik {
 namespace {
@@ -21,6 +21,29 @@ constexpr size_t kBlockTarget = size_t{128} * 1024;
 
 }  // namespace
 
+size_t decodeSlotLength(ByteRange header) {
+  if (header.size < kCatalogueHeaderLength) return 0;
+  int slotLength = decodeI16(header, kSlotLengthOffset);
+  if (slotLength < static_cast<int>(kMinRecordLength)) return 0;
+  return static_cast<size_t>(slotLength);
+}
+
+size_t decodeRecordBlock(ByteRange block, size_t slot, bool lastBlock, RecordHandler handler,
+                         void* context) {
+  size_t at = 0;
+  size_t handed = 0;
+  for (; at + slot <= block.size; at += slot, ++handed) {
+    handler(context, ByteRange{block.data + at, slot});
+  }
+  // A short last slot: a node may be writing it. It is used only when it
+  // carries every field read.
+  if (lastBlock && block.size - at >= kMinRecordLength) {
+    handler(context, ByteRange{block.data + at, block.size - at});
+    ++handed;
+  }
+  return handed;
+}
+
 void scanCatalogue(const std::string& dosPath, const LocatedFile& location, RecordHandler handler,
                    void* context, InputIdentities* inputs) {
   InputFile file;
@@ -31,25 +54,17 @@ void scanCatalogue(const std::string& dosPath, const LocatedFile& location, Reco
   uint8_t header[kCatalogueHeaderLength];
   size_t got = readInput(file, header, sizeof header);
   if (got == 0) return;  // an empty catalogue lists nothing
-  if (got < sizeof header) failDamagedHeader(dosPath);
-  // The seek takes the slot length as a signed 16-bit number.
-  int slotLength = decodeI16(ByteRange{header, got}, kSlotLengthOffset);
-  if (slotLength < static_cast<int>(kMinRecordLength)) failDamagedHeader(dosPath);
-  const size_t slot = static_cast<size_t>(slotLength);
-  seekInput(file, slotLength);
+  const size_t slot = decodeSlotLength(ByteRange{header, got});
+  if (slot == 0) failDamagedHeader(dosPath);
+  seekInput(file, static_cast<int64_t>(slot));
 
   const size_t slotsPerBlock = kBlockTarget / slot > 0 ? kBlockTarget / slot : 1;
   std::vector<uint8_t> block(slotsPerBlock * slot);
   for (;;) {
     size_t n = readInput(file, block.data(), block.size());
-    size_t at = 0;
-    for (; at + slot <= n; at += slot) handler(context, ByteRange{block.data() + at, slot});
-    if (n < block.size()) {
-      // A short last slot: a node may be writing it. It is used only when it
-      // carries every field read.
-      if (n - at >= kMinRecordLength) handler(context, ByteRange{block.data() + at, n - at});
-      break;
-    }
+    bool last = n < block.size();
+    decodeRecordBlock(ByteRange{block.data(), n}, slot, last, handler, context);
+    if (last) break;
   }
   closeInput(file);
 }

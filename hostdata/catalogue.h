@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "hostdata/byte_range.h"
 #include "dospath/dos_path.h"
+#include "hostdata/byte_range.h"
 #include "platform/file_access.h"
 
 namespace garnovik {
@@ -14,6 +14,16 @@ namespace garnovik {
 // Called once per record with its bytes: the whole slot, or a short last slot
 // of at least the minimum record length (bytes it lacks read as zero).
 using RecordHandler = void (*)(void* context, ByteRange record);
+
+// The slot length the header gives, or 0 when the header is cut short or the
+// length cannot hold every field read (it is taken as a signed 16-bit number).
+size_t decodeSlotLength(ByteRange header);
+
+// Hands every record of a block read from the records' start on to the
+// handler: each whole slot, and, when the block is the file's last, a cut
+// last slot that still carries every field read. Returns the records handed.
+size_t decodeRecordBlock(ByteRange block, size_t slotLength, bool lastBlock, RecordHandler handler,
+                         void* context);
 
 // Reads the catalogue found at location; dosPath is the path as the host
 // wrote it, which the messages show. A catalogue of 0 bytes holds no records.

@@ -127,5 +127,21 @@ TEST(ScanCatalogue, MissingCatalogue) {
   EXPECT_EQ(scanned.failure, "\n\nCannot locate C:\\WC\\ALLFILES.DAT\n\n");
 }
 
+TEST(CatalogueDecoder, SlotLengthFromTheHeader) {
+  struct Case {
+    std::string header;
+    size_t slot;  // 0: damaged
+  } cases[] = {
+      {catalogueHeader(160, 14), 160},  {catalogueHeader(145, 14), 145},
+      {catalogueHeader(144, 14), 0},     // cannot hold the fields
+      {catalogueHeader(0x8000, 14), 0},  // negative as a signed 16-bit number
+      {catalogueHeader(160, 13), 0},     // cut short
+  };
+  for (const Case& c : cases) {
+    ByteRange bytes{reinterpret_cast<const uint8_t*>(c.header.data()), c.header.size()};
+    EXPECT_EQ(decodeSlotLength(bytes), c.slot) << c.header.size();
+  }
+}
+
 }  // namespace
 }  // namespace garnovik
