@@ -34,6 +34,14 @@ TEST(ListingWriter, SizesInThousandsOfBytes) {
   for (const Case& c : cases) EXPECT_EQ(sizeInThousands(c.size), c.k) << c.size;
 }
 
+ConfigValues configOf(const std::string& title, const std::string& passwords,
+                      const std::string& layout, const std::string& offline) {
+  ConfigValues config;
+  config.value = {title, passwords, layout, "", "", "LIST.TXT", offline};
+  config.count = 7;
+  return config;
+}
+
 struct BoardFile {
   int area;
   const char* name;
@@ -77,11 +85,8 @@ struct Board {
     completeAreaOrders(*lists, store);
   }
 
-  std::string write(const std::string& passwords, const std::string& layout,
-                    const std::string& offline, bool combined) {
-    ConfigValues config;
-    config.value = {"Board", passwords, layout, "", "", "LIST.TXT", offline};
-    config.count = 7;
+  // The job for this board and config, dated 3 December 2026.
+  ListingJob job(const ConfigValues& config, bool combined = false) {
     ListingJob job;
     job.config = &config;
     job.today = CalendarDate{2026, 12, 3};
@@ -89,6 +94,13 @@ struct Board {
     job.areas = areas.get();
     job.lists = lists.get();
     job.store = &store;
+    return job;
+  }
+
+  std::string write(const std::string& passwords, const std::string& layout,
+                    const std::string& offline, bool combined) {
+    ConfigValues config = configOf("Board", passwords, layout, offline);
+    ListingJob job = this->job(config, combined);
     job.progressContext = &progress;
     job.progress = [](void* context, int area, std::string_view name) {
       static_cast<std::vector<std::pair<int, std::string>>*>(context)->emplace_back(
@@ -176,19 +188,11 @@ TEST(ListingWriter, NothingSelectedAndTitleWidths) {
     size_t blanks;
   } cases[] = {{8, 28}, {62, 1}, {63, 0}, {64, 0}, {70, 0}};
   for (const Case& c : cases) {
-    ConfigValues config;
-    config.value = {std::string(c.length, 'T'), "Y", "Y", "", "", "L", "Y"};
-    config.count = 7;
-    ListingJob job;
-    job.config = &config;
-    job.today = CalendarDate{2026, 1, 31};
-    job.areas = empty.areas.get();
-    job.lists = empty.lists.get();
-    job.store = &empty.store;
+    ConfigValues config = configOf(std::string(c.length, 'T'), "Y", "Y", "Y");
     StringSink sink;
-    writeListing(job, sink);
+    writeListing(empty.job(config), sink);
     EXPECT_EQ(sink.text.substr(0, c.blanks + c.length + 14),
-              std::string(c.blanks, ' ') + std::string(c.length, 'T') + "     1-31-2026")
+              std::string(c.blanks, ' ') + std::string(c.length, 'T') + "     12-3-2026")
         << c.length;
   }
 }
@@ -211,15 +215,8 @@ TEST(ListingWriter, LargeListingIsHandedOverInParts) {
   for (const std::string& name : names) many.push_back({1, name.c_str(), 5000, 0, 0, 0, "", "d"});
   Board board(many, false);
   StringSink whole;
-  ConfigValues config;
-  config.value = {"Board", "Y", "N", "", "", "L", "Y"};
-  config.count = 7;
-  ListingJob job;
-  job.config = &config;
-  job.today = CalendarDate{2026, 12, 3};
-  job.areas = board.areas.get();
-  job.lists = board.lists.get();
-  job.store = &board.store;
+  ConfigValues config = configOf("Board", "Y", "N", "Y");
+  ListingJob job = board.job(config);
   PartSink parts;
   writeListing(job, parts);
   writeListing(job, whole);
