@@ -1,29 +1,42 @@
 #!/usr/bin/env bash
-# The benchmark: garnovik against a single-threaded sort of its listing lines.
+# The benchmark: garnovik against two references measured in the same rounds.
 #
-#   bench/run.sh [RECORDS]        (default 1000000)
+#   bench/run.sh [RECORDS] [ROUNDS] [PREVIOUS]
+#       RECORDS   the main node's size (default 1000000; also a quarter and
+#                 four times that are made, for the scaling)
+#       ROUNDS    timed rounds after one warm-up round (default 5)
+#       PREVIOUS  the revision whose binary is timed beside (default HEAD~1)
 #
-# Builds a release tree in build-bench/, generates a home node of RECORDS
-# records and one of a quarter of that, and takes the median of five runs,
-# after a warm-up, of:
-#   the reference: LC_ALL=C sort -s --parallel=1 of the reference lines into a
-#     file, then sync of that file;
-#   garnovik, normal mode short layout, normal mode long layout, combined mode
-#     short layout, on the large node; normal short on the small node.
-# It prints each garnovik median as a ratio to the reference, the ratio of the
-# large to the small normal run, and the peak resident memory per record of
-# the combined run.
+# The references:
+#   sort:  LC_ALL=C sort -s --parallel=1 of the node's short-layout lines into
+#          a file, then sync of that file;
+#   floor: tools/bench_floor: the catalogue read in 128 KiB blocks and a file
+#          of the listing's size written in 1 MiB writes with early writeback,
+#          synced, renamed over the old one, the directory synced: the disk's
+#          own share of a run.
+# Every round runs each command once, in turn, so the machine's swings fall on
+# all of them alike; the medians of the rounds are reported, each garnovik
+# figure as a ratio to both references, with the previous binary's beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 records=${1:-1000000}
+rounds=${2:-5}
+previous=${3:-HEAD~1}
 small=$((records / 4))
-runs=5
+large=$((records * 4))
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DGARNOVIK_TESTS=OFF >/dev/null
-cmake --build build-bench --target garnovik make_bench_node bench_run -j"$(nproc)" >/dev/null
+cmake --build build-bench --target garnovik make_bench_node bench_run bench_floor -j"$(nproc)" >/dev/null
 bin=$PWD/build-bench
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'git worktree remove --force "$work/previous-tree" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+
+# The previous revision's binary, built the same way.
+git worktree add --detach "$work/previous-tree" "$previous" >/dev/null 2>&1
+cmake -S "$work/previous-tree" -B "$work/previous-build" -DCMAKE_BUILD_TYPE=Release \
+  -DGARNOVIK_TESTS=OFF >/dev/null
+cmake --build "$work/previous-build" --target garnovik -j"$(nproc)" >/dev/null
+old=$work/previous-build/garnovik
 
 make_node() {  # RECORDS DIR
   mkdir -p "$2"
@@ -32,25 +45,62 @@ make_node() {  # RECORDS DIR
   mkdir -p "$2/long"
   for f in filearea.dat makewild.dat ALLFILES.DAT; do ln -s "../$f" "$2/long/$f"; done
   sed '3s/:Y$/:N/' "$2/garnovik.cfg" > "$2/long/garnovik.cfg"
+  # One listing first, so that every timed run replaces one, and the floor
+  # knows its size.
+  (cd "$2" && "$bin/garnovik" >/dev/null)
 }
-make_node "$records" "$work/large"
+make_node "$records" "$work/main"
 make_node "$small" "$work/small"
+make_node "$large" "$work/large"
+bytes() { stat -c %s "$1/ALLFILES.TXT"; }
 
-measure() {  # DIR COMMAND... -> "seconds peak_kib"
-  "$bin/bench_run" "$runs" "$@"
-}
-read -r ref _ < <(measure "$work/large" sh -c \
-  'LC_ALL=C sort -s --parallel=1 reference.txt -o sorted.txt && sync sorted.txt')
-read -r short _ < <(measure "$work/large" "$bin/garnovik")
-read -r long _ < <(measure "$work/large/long" "$bin/garnovik")
-read -r combined peak < <(measure "$work/large" "$bin/garnovik" all)
-read -r smallShort _ < <(measure "$work/small" "$bin/garnovik")
+# name|dir|command...
+cases=(
+  "sort|$work/main|sh -c 'LC_ALL=C sort -s --parallel=1 reference.txt -o sorted.txt && sync sorted.txt'"
+  "floor|$work/main|$bin/bench_floor ALLFILES.DAT $(bytes "$work/main") FLOOR.TXT"
+  "short|$work/main|$bin/garnovik"
+  "long|$work/main/long|$bin/garnovik"
+  "combined|$work/main|$bin/garnovik all"
+  "old-short|$work/main|$old"
+  "old-long|$work/main/long|$old"
+  "old-combined|$work/main|$old all"
+  "small-short|$work/small|$bin/garnovik"
+  "large-sort|$work/large|sh -c 'LC_ALL=C sort -s --parallel=1 reference.txt -o sorted.txt && sync sorted.txt'"
+  "large-floor|$work/large|$bin/bench_floor ALLFILES.DAT $(bytes "$work/large") FLOOR.TXT"
+  "large-short|$work/large|$bin/garnovik"
+  "large-combined|$work/large|$bin/garnovik all"
+)
+declare -A times peaks
+for ((round = 0; round <= rounds; round++)); do  # round 0 warms up
+  for c in "${cases[@]}"; do
+    IFS='|' read -r name dir command <<<"$c"
+    read -r t peak < <(eval "\"$bin/bench_run\" -n 1 \"$dir\" $command")
+    if [ "$round" -gt 0 ]; then
+      times[$name]+="$t "
+      peaks[$name]=$peak
+    fi
+  done
+done
 
+median() { tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-echo "machine: $(nproc) cores; $records records (small node: $small)"
-echo "reference sort + sync: ${ref} s"
-echo "normal short:   ${short} s   $(ratio "$short" "$ref") x reference (target 0.50)"
-echo "normal long:    ${long} s   $(ratio "$long" "$ref") x reference (target 0.70)"
-echo "combined short: ${combined} s   $(ratio "$combined" "$ref") x reference (target 0.60)"
-echo "scaling:        time($records) / time($small) = $(ratio "$short" "$smallShort") (target 5.0)"
-echo "memory:         $(awk -v k="$peak" -v n="$records" 'BEGIN { printf "%.0f", k * 1024 / n }') bytes per record at peak, combined (target 150)"
+sort_ref=$(median sort)
+floor_ref=$(median floor)
+echo "machine: $(nproc) cores; $records records ($small and $large for the scaling); $rounds rounds"
+echo "references: sort $sort_ref s, floor $floor_ref s; previous binary: $(git rev-parse --short "$previous")"
+printf "%-15s %9s %9s %9s   %s\n" run seconds "x sort" "x floor" "previous (x sort)"
+for run in short long combined; do
+  t=$(median "$run")
+  o=$(median "old-$run")
+  printf "%-15s %9s %9s %9s   %s s (%s)\n" "$run" "$t" "$(ratio "$t" "$sort_ref")" \
+    "$(ratio "$t" "$floor_ref")" "$o" "$(ratio "$o" "$sort_ref")"
+done
+lt=$(median large-short)
+printf "%-15s %9s %9s %9s\n" "short, $large" "$lt" "$(ratio "$lt" "$(median large-sort)")" \
+  "$(ratio "$lt" "$(median large-floor)")"
+echo "targets: short 0.32 x sort and 2.5 x floor; combined 0.35 x sort; long 0.45 x sort"
+echo "scaling: t($records) / t($small) = $(ratio "$(median short)" "$(median small-short)") (target 4.6);" \
+  "t($large) / t($records) = $(ratio "$lt" "$(median short)") (target 4.3)"
+per_record() { awk -v k="$1" -v n="$2" 'BEGIN { printf "%.0f", k * 1024 / n }'; }
+echo "memory, combined: $(per_record "${peaks[combined]}" "$records") bytes per record at $records," \
+  "$(per_record "${peaks[large-combined]}" "$large") at $large (target 90)"

@@ -1,10 +1,11 @@
 // Times a command for the benchmark:
 //
-//   bench_run RUNS DIR COMMAND [ARG...]
+//   bench_run [-n] RUNS DIR COMMAND [ARG...]
 //
-// Runs COMMAND in DIR once to warm up, then RUNS times, and prints the median
-// wall-clock seconds and the largest peak resident memory (KiB) of the timed
-// runs. Fails when any run exits with a status other than 0.
+// Runs COMMAND in DIR once to warm up (not with -n, for rounds that warmed
+// up before), then RUNS times, and prints the median wall-clock seconds and
+// the largest peak resident memory (KiB) of the timed runs. Fails when any
+// run exits with a status other than 0.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,18 +14,25 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+  bool warmUp = true;
+  if (argc > 1 && std::string(argv[1]) == "-n") {
+    warmUp = false;
+    ++argv;
+    --argc;
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: bench_run RUNS DIR COMMAND [ARG...]\n");
+    std::fprintf(stderr, "usage: bench_run [-n] RUNS DIR COMMAND [ARG...]\n");
     return 2;
   }
   int runs = std::atoi(argv[1]);
   const char* dir = argv[2];
   std::vector<double> seconds;
   long peakKb = 0;
-  for (int i = 0; i <= runs; ++i) {
+  for (int i = warmUp ? 0 : 1; i <= runs; ++i) {
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
