@@ -52,7 +52,7 @@ make_node() {  # RECORDS DIR
 make_node "$records" "$work/main"
 make_node "$small" "$work/small"
 make_node "$large" "$work/large"
-bytes() { stat -c %s "$1/ALLFILES.TXT"; }
+bytes() { stat -c %s "$1/LISTING.TXT"; }
 
 # name|dir|command...
 cases=(

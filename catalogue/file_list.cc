@@ -1,29 +1,47 @@
 #include "catalogue/file_list.h"
 
-#include <cstring>
-
 namespace garnovik {
 
-int compareNames(const FileEntry& a, const FileEntry& b) {
-  // The zero padding sorts before every byte a name holds.
-  int order = std::memcmp(a.name, b.name, kNameCapacity);
-  return order < 0 ? -1 : (order > 0 ? 1 : 0);
+NameKey makeNameKey(std::string_view name, uint32_t entry) {
+  unsigned char bytes[kNameCapacity] = {};
+  for (size_t i = 0; i < name.size() && i < kNameCapacity; ++i) {
+    bytes[i] = static_cast<unsigned char>(name[i]);
+  }
+  uint64_t high = 0;
+  for (size_t i = 0; i < 8; ++i) high = (high << 8) | bytes[i];
+  uint32_t low = 0;
+  for (size_t i = 8; i < kNameCapacity; ++i) low = (low << 8) | bytes[i];
+  return NameKey{high, low, entry << 1};
+}
+
+size_t keyName(const NameKey& key, char (&out)[kNameCapacity]) {
+  size_t length = 0;
+  for (size_t i = 0; i < kNameCapacity; ++i) {
+    uint8_t byte = i < 8 ? static_cast<uint8_t>(key.high >> (56 - 8 * i))
+                         : static_cast<uint8_t>(key.low >> (24 - 8 * (i - 8)));
+    if (byte == 0) break;  // names hold no NUL: the padding begins
+    out[length++] = static_cast<char>(byte);
+  }
+  return length;
 }
 
 FileList newFileList(FileStore& store) {
   FileList list;
   list.head = newFileEntry(store);
-  entryAt(store, list.head).list = list.head;
   return list;
 }
 
-void insertSorted(FileStore& store, FileList& list, uint32_t index) {
-  FileEntry& e = entryAt(store, index);
-  int order = list.greatest == kNoEntry ? 1 : compareNames(e, entryAt(store, list.greatest));
-  e.greaterAtArrival = order < 0 ? 1 : 0;
-  if (order > 0) list.greatest = index;
-  e.list = list.head;
-  ++list.count;
+void insertSorted(FileStore&, FileList& list, uint32_t entry, std::string_view name) {
+  NameKey key = makeNameKey(name, entry);
+  bool greaterThere = false;
+  if (list.keys.empty() || key.high > list.greatest.high ||
+      (key.high == list.greatest.high && key.low > list.greatest.low)) {
+    list.greatest = key;
+  } else if (!sameName(key, list.greatest)) {
+    greaterThere = true;
+  }
+  key.tag |= greaterThere ? 1u : 0u;
+  list.keys.push_back(key);
   list.ordered = false;
 }
 

@@ -5,39 +5,61 @@
 // whose name is smaller than the new one, the new entry goes before the entry
 // where the walk stopped, unless that is the list's last entry and its name is
 // not greater, in which case the new entry is appended. That walk costs n*n
-// comparisons, so filing is in two steps: insertSorted files an arrival into
-// the list, recording the one fact the walk's result depends on (whether a
-// greater name was in the list then), and the name order (name_order.h) puts
-// every list in that order once, after the scan, by a sort.
+// comparisons, so filing is in two steps: insertSorted files an arrival,
+// appending its key to the list with the one fact the walk's result depends
+// on (whether a greater name was in the list then), and the name order
+// (name_order.h) sorts every list's keys once, after the scan.
+//
+// A key holds the file's name, so the name order is a sort of the keys alone,
+// and which entry holds its other fields.
 #ifndef GARNOVIK_CATALOGUE_FILE_LIST_H_
 #define GARNOVIK_CATALOGUE_FILE_LIST_H_
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/file_store.h"
 
 namespace garnovik {
 
-struct FileList {
-  uint32_t head = kNoEntry;      // the head entry, which names the list in its entries
-  uint32_t greatest = kNoEntry;  // the entry with the greatest name so far
-  uint32_t count = 0;            // entries filed
-  bool ordered = true;           // order holds every entry filed, in name order
-  std::vector<uint32_t> order;   // the entries in name order, once ordered
+struct NameKey {
+  uint64_t high;  // name bytes 0 to 7, the first the most significant; zero-padded
+  uint32_t low;   // name bytes 8 to 11
+  uint32_t tag;   // the entry's index shifted left by one, and whether a greater
+                  // name was in the list when it was filed
 };
 
-inline bool isEmpty(const FileList& list) { return list.count == 0; }
+inline uint32_t keyEntry(const NameKey& key) { return key.tag >> 1; }
+inline bool greaterAtArrival(const NameKey& key) { return (key.tag & 1) != 0; }
+inline bool sameName(const NameKey& a, const NameKey& b) {
+  return a.high == b.high && a.low == b.low;
+}
+
+// The key of a name of up to twelve bytes (more are cut) and an entry. With
+// the zero padding, names compare byte by byte as unsigned values, a prefix
+// first, as the two numbers do.
+NameKey makeNameKey(std::string_view name, uint32_t entry);
+
+// The name a key holds: its bytes up to the padding, in out; returns the length.
+size_t keyName(const NameKey& key, char (&out)[kNameCapacity]);
+
+struct FileList {
+  uint32_t head = kNoEntry;   // the head entry, made with the list
+  NameKey greatest{0, 0, 0};  // the greatest name filed so far
+  bool ordered = true;        // keys are in name order
+  std::vector<NameKey> keys;  // in arrival order while filing, in name order once ordered
+};
+
+inline bool isEmpty(const FileList& list) { return list.keys.empty(); }
 
 // An area's empty list with its head entry; throws std::bad_alloc.
 FileList newFileList(FileStore& store);
 
-// Files an arrival: a new, filled entry joins the list, which is in name
-// order again only once its order is completed. It cannot fail.
-void insertSorted(FileStore& store, FileList& list, uint32_t entry);
-
-// Names compare byte by byte as unsigned values, a prefix first: <0, 0, >0.
-int compareNames(const FileEntry& a, const FileEntry& b);
+// Files an arrival: the new, filled entry with its name joins the list, which
+// is in name order again only once its order is completed. Throws
+// std::bad_alloc.
+void insertSorted(FileStore& store, FileList& list, uint32_t entry, std::string_view name);
 
 }  // namespace garnovik
 

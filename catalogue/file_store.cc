@@ -14,7 +14,7 @@ const FileEntry& entryAt(const FileStore& store, uint32_t index) {
 }
 
 uint32_t newFileEntry(FileStore& store) {
-  if (store.entryCount == kNoEntry) throw std::bad_alloc();
+  if (store.entryCount >= kMaxEntries) throw std::bad_alloc();
   if (store.entryCount % kEntriesPerBlock == 0) {
     std::unique_ptr<EntryBlock> block(new EntryBlock);
     adviseHugePages(block.get(), sizeof(EntryBlock));
@@ -23,7 +23,6 @@ uint32_t newFileEntry(FileStore& store) {
   uint32_t index = store.entryCount++;
   FileEntry& e = entryAt(store, index);
   std::memset(&e, 0, sizeof e);
-  e.list = kNoEntry;
   return index;
 }
 
@@ -33,6 +32,8 @@ void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view descript
   password = password.substr(0, kPasswordCapacity);
   size_t need = description.size() + password.size();
   if (store.textBlocks.empty() || store.textUsed + need > kTextBlockSize) {
+    // A text's place is a 32-bit offset.
+    if (store.textBlocks.size() >= (uint64_t{1} << 32) / kTextBlockSize) throw std::bad_alloc();
     std::unique_ptr<TextBlock> block(new TextBlock);
     adviseHugePages(block.get(), sizeof(TextBlock));
     store.textBlocks.push_back(std::move(block));
@@ -41,14 +42,11 @@ void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view descript
   char* at = store.textBlocks.back()->bytes + store.textUsed;
   std::memcpy(at, description.data(), description.size());
   std::memcpy(at + description.size(), password.data(), password.size());
-  entry.text = static_cast<uint64_t>(store.textBlocks.size() - 1) * kTextBlockSize + store.textUsed;
+  entry.text =
+      static_cast<uint32_t>((store.textBlocks.size() - 1) * kTextBlockSize + store.textUsed);
   entry.descriptionLength = static_cast<uint8_t>(description.size());
   entry.passwordLength = static_cast<uint8_t>(password.size());
   store.textUsed += need;
-}
-
-std::string_view entryName(const FileEntry& entry) {
-  return std::string_view(entry.name, entry.nameLength);
 }
 
 std::string_view entryDescription(const FileStore& store, const FileEntry& entry) {

@@ -23,19 +23,18 @@ constexpr size_t kPasswordCapacity = 14;
 constexpr size_t kDescriptionCapacity = 60;
 
 constexpr uint32_t kNoEntry = 0xffffffffu;
+// Entries are numbered below this, so that a list's key can carry one more bit.
+constexpr uint32_t kMaxEntries = 0x80000000u;
 
+// A listed file's fields; its name is kept in its list's key (file_list.h).
 struct FileEntry {
-  char name[kNameCapacity];  // zero-padded: names hold no NUL, so the padding sorts first
-  uint8_t nameLength;
-  uint8_t descriptionLength;
-  uint8_t passwordLength;
-  uint8_t greaterAtArrival;  // a greater name was in the list when this entry was filed
-  uint16_t date;             // days since 1 January 1900
+  uint32_t text;  // where the description, then the password, stand in the text blocks
+  int32_t size;
+  uint16_t date;  // days since 1 January 1900
   uint16_t flags;
   int16_t downloads;
-  int32_t size;
-  uint32_t list;  // the head entry of the list it was filed in; a head entry names itself
-  uint64_t text;  // where the description, then the password, stand in the text blocks
+  uint8_t descriptionLength;
+  uint8_t passwordLength;
 };
 
 // Entries and texts are kept in blocks of one huge page each.
@@ -60,16 +59,15 @@ struct FileStore {
 FileEntry& entryAt(FileStore& store, uint32_t index);
 const FileEntry& entryAt(const FileStore& store, uint32_t index);
 
-// A new entry with every field cleared, filed in no list; throws
-// std::bad_alloc.
+// A new entry with every field cleared; throws std::bad_alloc, also once
+// kMaxEntries entries are made.
 uint32_t newFileEntry(FileStore& store);
 
 // Stores an entry's description and password (cut to their capacities).
-// Throws std::bad_alloc.
+// Throws std::bad_alloc, also once the texts fill 4 GiB.
 void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view description,
                    std::string_view password);
 
-std::string_view entryName(const FileEntry& entry);
 std::string_view entryDescription(const FileStore& store, const FileEntry& entry);
 std::string_view entryPassword(const FileStore& store, const FileEntry& entry);
 

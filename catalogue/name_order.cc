@@ -6,50 +6,87 @@
 namespace garnovik {
 namespace {
 
-struct SortKey {
-  uint64_t high;   // name bytes 0 to 7, the first the most significant
-  uint32_t low;    // name bytes 8 to 11
-  uint32_t entry;  // entries are numbered as they arrive, so this is arrival order
-};
-
-bool keyLess(const SortKey& a, const SortKey& b) {
+// Names, then arrival: every key differs from every other.
+bool keyLess(const NameKey& a, const NameKey& b) {
   if (a.high != b.high) return a.high < b.high;
   if (a.low != b.low) return a.low < b.low;
-  return a.entry < b.entry;
+  return a.tag < b.tag;
 }
 
-// With the zero padding, names compare as the twelve bytes read as one
-// unsigned number, the first byte the most significant.
-SortKey sortKey(const FileEntry& e, uint32_t index) {
-  uint64_t high = 0;
-  for (size_t i = 0; i < 8; ++i) high = (high << 8) | static_cast<unsigned char>(e.name[i]);
-  uint32_t low = 0;
-  for (size_t i = 8; i < kNameCapacity; ++i) low = (low << 8) | static_cast<unsigned char>(e.name[i]);
-  return SortKey{high, low, index};
+// Byte b (0 to 11) of the name.
+unsigned nameByte(const NameKey& key, int b) {
+  return b < 8 ? static_cast<unsigned>(key.high >> (56 - 8 * b)) & 0xffu
+               : static_cast<unsigned>(key.low >> (24 - 8 * (b - 8))) & 0xffu;
 }
 
-// Puts one list's entries, whose keys arrived in arrival order, in name order.
-void orderList(const FileStore& store, FileList& list, std::vector<SortKey>& keys) {
-  std::sort(keys.begin(), keys.end(), keyLess);
-  list.order.clear();
-  list.order.reserve(keys.size());
+void insertionSort(NameKey* a, size_t n) {
+  for (size_t i = 1; i < n; ++i) {
+    NameKey v = a[i];
+    size_t j = i;
+    for (; j > 0 && keyLess(v, a[j - 1]); --j) a[j] = a[j - 1];
+    a[j] = v;
+  }
+}
+
+constexpr size_t kSmallRun = 32;
+
+// A most-significant-byte-first radix sort in place (the American flag
+// sort), from name byte b on; runs of equal names end sorted by arrival.
+void radixSort(NameKey* a, size_t n, int b) {
+  for (;;) {
+    if (n <= kSmallRun) {
+      insertionSort(a, n);
+      return;
+    }
+    if (b == static_cast<int>(kNameCapacity)) {  // one name: by arrival
+      std::sort(a, a + n, keyLess);
+      return;
+    }
+    size_t count[256] = {};
+    for (size_t i = 0; i < n; ++i) ++count[nameByte(a[i], b)];
+    if (count[nameByte(a[0], b)] == n) {  // one byte value here: the next byte
+      ++b;
+      continue;
+    }
+    size_t start[257];
+    start[0] = 0;
+    for (unsigned d = 0; d < 256; ++d) start[d + 1] = start[d] + count[d];
+    size_t next[256];
+    for (unsigned d = 0; d < 256; ++d) next[d] = start[d];
+    for (unsigned d = 0; d < 256; ++d) {
+      while (next[d] < start[d + 1]) {
+        NameKey v = a[next[d]];
+        unsigned dv = nameByte(v, b);
+        while (dv != d) {  // carry v to its bucket, taking what stood there
+          std::swap(v, a[next[dv]++]);
+          dv = nameByte(v, b);
+        }
+        a[next[d]++] = v;
+      }
+    }
+    for (unsigned d = 0; d < 256; ++d) {
+      if (count[d] > 1) radixSort(a + start[d], count[d], b + 1);
+    }
+    return;
+  }
+}
+
+// Puts one list's keys, which arrived in arrival order, in name order.
+void orderList(FileList& list) {
+  std::vector<NameKey>& keys = list.keys;
+  radixSort(keys.data(), keys.size(), 0);
   for (size_t g = 0; g < keys.size();) {
     size_t h = g + 1;
-    while (h < keys.size() && keys[h].high == keys[g].high && keys[h].low == keys[g].low) ++h;
-    // Every arrival after the second went first among its equals.
-    for (size_t j = h; j > g + 2; --j) list.order.push_back(keys[j - 1].entry);
-    if (h - g == 1) {
-      list.order.push_back(keys[g].entry);
-    } else {
+    while (h < keys.size() && sameName(keys[h], keys[g])) ++h;
+    if (h - g > 1) {
+      // Every arrival after the second went first among its equals; the
+      // second went after the first when it met no greater name (an empty
+      // name always goes first).
+      std::reverse(keys.begin() + static_cast<std::ptrdiff_t>(g),
+                   keys.begin() + static_cast<std::ptrdiff_t>(h));
       bool emptyName = keys[g].high == 0 && keys[g].low == 0;
-      const FileEntry& second = entryAt(store, keys[g + 1].entry);
-      if (!emptyName && !second.greaterAtArrival) {
-        list.order.push_back(keys[g].entry);  // the second was appended after the first
-        list.order.push_back(keys[g + 1].entry);
-      } else {
-        list.order.push_back(keys[g + 1].entry);
-        list.order.push_back(keys[g].entry);
-      }
+      const NameKey& second = keys[h - 2];
+      if (!emptyName && !greaterAtArrival(second)) std::swap(keys[h - 2], keys[h - 1]);
     }
     g = h;
   }
@@ -58,33 +95,9 @@ void orderList(const FileStore& store, FileList& list, std::vector<SortKey>& key
 
 }  // namespace
 
-void completeFileOrders(FileStore& store, FileList* const* lists, size_t count) {
-  // Which list, if any, each head entry leads, and each list's keys.
-  constexpr uint32_t kNoList = 0xffffffffu;
-  std::vector<uint32_t> listOfHead;
-  std::vector<std::vector<SortKey>> keys(count);
-  bool any = false;
+void completeFileOrders(FileStore&, FileList* const* lists, size_t count) {
   for (size_t l = 0; l < count; ++l) {
-    FileList& list = *lists[l];
-    if (list.ordered) continue;
-    any = true;
-    if (list.head >= listOfHead.size()) listOfHead.resize(size_t{list.head} + 1, kNoList);
-    listOfHead[list.head] = static_cast<uint32_t>(l);
-    keys[l].reserve(list.count);
-  }
-  if (!any) return;
-  // Entries are numbered as they arrive, so this pass meets each list's
-  // entries in arrival order.
-  for (uint32_t i = 0; i < store.entryCount; ++i) {
-    const FileEntry& e = entryAt(store, i);
-    if (e.list >= listOfHead.size() || e.list == i) continue;  // not filed, or a head entry
-    uint32_t l = listOfHead[e.list];
-    if (l != kNoList) keys[l].push_back(sortKey(e, i));
-  }
-  for (size_t l = 0; l < count; ++l) {
-    if (lists[l]->ordered) continue;
-    orderList(store, *lists[l], keys[l]);
-    std::vector<SortKey>().swap(keys[l]);
+    if (!lists[l]->ordered) orderList(*lists[l]);
   }
 }
 
@@ -94,10 +107,11 @@ void completeFileOrder(FileStore& store, FileList& list) {
 }
 
 void completeAreaOrders(AreaLists& lists, FileStore& store) {
-  std::vector<FileList*> all;
-  all.reserve(static_cast<size_t>(lists.count));
-  for (int a = 1; a <= lists.count; ++a) all.push_back(&lists.list[static_cast<size_t>(a)]);
-  completeFileOrders(store, all.data(), all.size());
+  for (int a = 1; a <= lists.count; ++a) {
+    FileList& list = lists.list[static_cast<size_t>(a)];
+    if (!list.ordered) orderList(list);
+  }
+  (void)store;
 }
 
 }  // namespace garnovik

@@ -16,9 +16,8 @@
 
 namespace garnovik {
 
-// Puts every given list in name order, in one sequential pass over the store
-// to gather each list's entries; throws std::bad_alloc. After it a list's
-// order holds its entries.
+// Puts every given list's keys in name order, by a radix sort in place; it
+// cannot fail.
 void completeFileOrders(FileStore& store, FileList* const* lists, size_t count);
 
 // The same for one list.

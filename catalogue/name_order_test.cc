@@ -10,12 +10,9 @@
 namespace garnovik {
 namespace {
 
-uint32_t fileNamed(FileStore& store, const std::string& name) {
-  uint32_t index = newFileEntry(store);
-  FileEntry& e = entryAt(store, index);
-  std::memcpy(e.name, name.data(), name.size());
-  e.nameLength = static_cast<uint8_t>(name.size());
-  return index;
+std::string nameOf(const NameKey& key) {
+  char bytes[kNameCapacity];
+  return std::string(bytes, keyName(key, bytes));
 }
 
 // Files names in arrival order and returns the arrival numbers in list order.
@@ -24,16 +21,18 @@ std::vector<int> fastOrder(const std::vector<std::string>& names) {
   FileList list = newFileList(store);
   std::vector<uint32_t> indices;
   for (const std::string& name : names) {
-    indices.push_back(fileNamed(store, name));
-    insertSorted(store, list, indices.back());
+    indices.push_back(newFileEntry(store));
+    insertSorted(store, list, indices.back(), name);
   }
   completeFileOrder(store, list);
-  EXPECT_EQ(list.order.size(), names.size());
+  EXPECT_EQ(list.keys.size(), names.size());
   std::vector<int> order;
-  for (uint32_t i : list.order) {
-    EXPECT_EQ(entryAt(store, i).list, list.head);
+  for (const NameKey& key : list.keys) {
     for (size_t k = 0; k < indices.size(); ++k) {
-      if (indices[k] == i) order.push_back(static_cast<int>(k));
+      if (indices[k] == keyEntry(key)) {
+        order.push_back(static_cast<int>(k));
+        EXPECT_EQ(nameOf(key), names[k]);
+      }
     }
   }
   return order;
@@ -144,17 +143,18 @@ TEST(NameOrder, ManyEntriesSpanBlocks) {
   for (int k = n - 1; k >= 0; --k) {
     char name[24];
     std::snprintf(name, sizeof name, "F%07d.ZIP", k);
-    uint32_t i = fileNamed(store, name);
+    uint32_t i = newFileEntry(store);
     setEntryTexts(store, entryAt(store, i), std::string(60, static_cast<char>('a' + k % 26)), "");
-    insertSorted(store, list, i);
+    insertSorted(store, list, i, name);
   }
   completeFileOrder(store, list);
   int k = 0;
-  for (uint32_t i : list.order) {
+  for (const NameKey& key : list.keys) {
     char name[24];
     std::snprintf(name, sizeof name, "F%07d.ZIP", k);
-    ASSERT_EQ(entryName(entryAt(store, i)), name);
-    ASSERT_EQ(entryDescription(store, entryAt(store, i))[0], static_cast<char>('a' + k % 26));
+    ASSERT_EQ(nameOf(key), name);
+    ASSERT_EQ(entryDescription(store, entryAt(store, keyEntry(key)))[0],
+              static_cast<char>('a' + k % 26));
     ++k;
   }
   EXPECT_EQ(k, n);

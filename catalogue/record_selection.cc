@@ -33,8 +33,8 @@ void selectRecord(Selection& s, ByteRange record) {
   {
     uint32_t index = newFileEntry(store);
     FileEntry& e = entryAt(store, index);
-    e.nameLength =
-        static_cast<uint8_t>(copyLengthPrefixed(record, kRecordNameOffset, e.name, kNameCapacity));
+    char name[kNameCapacity];
+    size_t nameLength = copyLengthPrefixed(record, kRecordNameOffset, name, kNameCapacity);
     e.date = decodeU16(record, kRecordDateOffset);
     e.flags = flags;
     e.downloads = decodeI16(record, kRecordDownloadsOffset);
@@ -47,7 +47,8 @@ void selectRecord(Selection& s, ByteRange record) {
         copyLengthPrefixed(record, kRecordPasswordOffset, password, kPasswordCapacity);
     setEntryTexts(store, e, std::string_view(description, descriptionLength),
                   std::string_view(password, passwordLength));
-    insertSorted(store, s.lists->list[static_cast<size_t>(target)], index);
+    insertSorted(store, s.lists->list[static_cast<size_t>(target)], index,
+                 std::string_view(name, nameLength));
   }
 }
 

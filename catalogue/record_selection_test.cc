@@ -10,6 +10,11 @@
 namespace garnovik {
 namespace {
 
+std::string nameOf(const NameKey& key) {
+  char bytes[kNameCapacity];
+  return std::string(bytes, keyName(key, bytes));
+}
+
 struct Board {
   std::unique_ptr<AreaLists> areas = std::make_unique<AreaLists>();
   FileStore store;
@@ -37,9 +42,8 @@ struct Board {
     for (int a = 1; a <= areas->count; ++a) {
       FileList& list = areas->list[static_cast<size_t>(a)];
       completeFileOrder(store, list);
-      for (uint32_t i : list.order) {
-        out += (out.empty() ? "" : " ") + std::to_string(a) + ":" +
-               std::string(entryName(entryAt(store, i)));
+      for (const NameKey& key : list.keys) {
+        out += (out.empty() ? "" : " ") + std::to_string(a) + ":" + nameOf(key);
       }
     }
     return out;
@@ -128,12 +132,12 @@ TEST(SelectRecord, FieldsAreCopiedAndCut) {
 
   FileList& list = board.areas->list[1];
   completeFileOrder(board.store, list);
-  ASSERT_EQ(list.order.size(), 2u);
-  const FileEntry& first = entryAt(board.store, list.order[0]);
-  EXPECT_EQ(entryName(first), "ABCDEFGHIJKL");
+  ASSERT_EQ(list.keys.size(), 2u);
+  const FileEntry& first = entryAt(board.store, keyEntry(list.keys[0]));
+  EXPECT_EQ(nameOf(list.keys[0]), "ABCDEFGHIJKL");
   EXPECT_EQ(entryPassword(board.store, first), "XYZ");
-  const FileEntry& e = entryAt(board.store, list.order[1]);
-  EXPECT_EQ(entryName(e), "README.TXT");
+  const FileEntry& e = entryAt(board.store, keyEntry(list.keys[1]));
+  EXPECT_EQ(nameOf(list.keys[1]), "README.TXT");
   EXPECT_EQ(entryPassword(board.store, e), "SECRET");
   EXPECT_EQ(entryDescription(board.store, e), std::string(60, 'd'));
   EXPECT_EQ(e.size, -5);

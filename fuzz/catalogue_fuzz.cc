@@ -34,8 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t listed = 0;
     for (int a = 1; a <= state->lists.count; ++a) {
       const FileList& list = state->lists.list[static_cast<size_t>(a)];
-      if (list.order.size() != list.count) __builtin_trap();
-      listed += list.count;
+      if (!list.ordered) __builtin_trap();
+      for (size_t k = 1; k < list.keys.size(); ++k) {
+        // Names ascend; equal names stand together.
+        const NameKey& a = list.keys[k - 1];
+        const NameKey& b = list.keys[k];
+        if (a.high > b.high || (a.high == b.high && a.low > b.low)) __builtin_trap();
+      }
+      listed += static_cast<uint32_t>(list.keys.size());
     }
     if (listed + static_cast<uint32_t>(state->lists.count) != state->store.entryCount) {
       __builtin_trap();

@@ -3,8 +3,8 @@
 
 #include "config/area_selection.h"
 #include "config/config.h"
-#include "fuzz/fuzz_support.h"
 #include "core/failure.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace garnovik;

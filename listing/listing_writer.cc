@@ -60,19 +60,19 @@ char* putName(char* p, std::string_view name) {
   return p;
 }
 
-char* putShortEntry(char* p, const FileStore& store, const FileEntry& e) {
+char* putShortEntry(char* p, const FileStore& store, std::string_view name, const FileEntry& e) {
   p = putLineBreak(p);
-  p = putName(p, entryName(e));
+  p = putName(p, name);
   *p++ = ' ';
   p = putNumber(p, sizeInThousands(e.size), 3);
   p = put(p, "K ");
   return putDosText(p, entryDescription(store, e));
 }
 
-char* putLongEntry(char* p, const FileStore& store, const FileEntry& e, char passwords,
-                   char offline) {
+char* putLongEntry(char* p, const FileStore& store, std::string_view name, const FileEntry& e,
+                   char passwords, char offline) {
   p = putLineBreak(p);
-  p = putName(p, entryName(e));
+  p = putName(p, name);
   p = put(p, "  Size: ");
   p = putNumber(p, e.size, 7);
   p = put(p, "  Date: ");
@@ -146,17 +146,21 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
       text.append(33, '-');
     }
     if (job.progress != nullptr) job.progress(job.progressContext, a, areaName(area));
-    const std::vector<uint32_t>& order = list.order;
-    const size_t n = order.size();
+    const std::vector<NameKey>& keys = list.keys;
+    const size_t n = keys.size();
     for (size_t k = 0; k < n; ++k) {
       // Name order is far from the order the entries were stored in: fetch
       // entries, and then their texts, ahead of their use.
-      if (k + 16 < n) prefetchForRead(&entryAt(store, order[k + 16]));
-      if (k + 8 < n) prefetchForRead(entryDescription(store, entryAt(store, order[k + 8])).data());
-      const FileEntry& e = entryAt(store, order[k]);
+      if (k + 16 < n) prefetchForRead(&entryAt(store, keyEntry(keys[k + 16])));
+      if (k + 8 < n) {
+        prefetchForRead(entryDescription(store, entryAt(store, keyEntry(keys[k + 8]))).data());
+      }
+      const FileEntry& e = entryAt(store, keyEntry(keys[k]));
+      char nameBytes[kNameCapacity];
+      std::string_view name(nameBytes, keyName(keys[k], nameBytes));
       char entry[kMaxEntryBytes];
-      char* end = longLayout ? putLongEntry(entry, store, e, passwords, offline)
-                             : putShortEntry(entry, store, e);
+      char* end = longLayout ? putLongEntry(entry, store, name, e, passwords, offline)
+                             : putShortEntry(entry, store, name, e);
       text.append(entry, static_cast<size_t>(end - entry));
       handOverIfFull(text, sink);
     }

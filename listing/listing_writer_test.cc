@@ -73,14 +73,12 @@ struct Board {
     for (const BoardFile& f : files) {
       uint32_t i = newFileEntry(store);
       FileEntry& e = entryAt(store, i);
-      e.nameLength = static_cast<uint8_t>(std::strlen(f.name));
-      std::memcpy(e.name, f.name, e.nameLength);
       e.size = f.size;
       e.date = f.date;
       e.downloads = f.downloads;
       e.flags = f.flags;
       setEntryTexts(store, e, f.description, f.password);
-      insertSorted(store, lists->list[static_cast<size_t>(combined ? 1 : f.area)], i);
+      insertSorted(store, lists->list[static_cast<size_t>(combined ? 1 : f.area)], i, f.name);
     }
     completeAreaOrders(*lists, store);
   }
