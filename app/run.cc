@@ -37,7 +37,7 @@ void selectAndOrder(RunState& state) {
     Selection selection =
         makeSelection(state.config, state.include, state.combined, state.lists, state.store);
     scanCatalogue(state.catalogueDosPath, state.catalogue, selectRecordHandler, &selection,
-                  &state.inputs);
+                  &state.inputs, expectRecordsHandler);
     completeAreaOrders(state.lists, state.store);
   } catch (const std::bad_alloc&) {
     fail(kNoMemoryForFiles);

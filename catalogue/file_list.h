@@ -15,11 +15,14 @@
 #ifndef GARNOVIK_CATALOGUE_FILE_LIST_H_
 #define GARNOVIK_CATALOGUE_FILE_LIST_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/file_store.h"
+#include "platform/memory.h"
 
 namespace garnovik {
 
@@ -44,11 +47,47 @@ NameKey makeNameKey(std::string_view name, uint32_t entry);
 // The name a key holds: its bytes up to the padding, in out; returns the length.
 size_t keyName(const NameKey& key, char (&out)[kNameCapacity]);
 
+// Key arrays of a megabyte and more stand in blocks aligned and advised for
+// huge pages, as the store's blocks do: they are filled once, sorted and read
+// in order, and a huge page spares hundreds of page faults.
+template <typename T>
+struct BlockAllocator {
+  using value_type = T;
+  BlockAllocator() = default;
+  template <typename U>
+  explicit BlockAllocator(const BlockAllocator<U>&) {}
+  static constexpr size_t kLarge = size_t{1} << 20;
+  T* allocate(size_t n) {
+    size_t bytes = n * sizeof(T);
+    if (bytes < kLarge) return static_cast<T*>(::operator new(bytes));
+    void* p = ::operator new(bytes, std::align_val_t{kBlockAlignment});
+    adviseHugePages(p, bytes);
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t n) {
+    if (n * sizeof(T) < kLarge) {
+      ::operator delete(p);
+    } else {
+      ::operator delete(p, std::align_val_t{kBlockAlignment});
+    }
+  }
+  template <typename U>
+  bool operator==(const BlockAllocator<U>&) const {
+    return true;
+  }
+  template <typename U>
+  bool operator!=(const BlockAllocator<U>&) const {
+    return false;
+  }
+};
+
+using KeyArray = std::vector<NameKey, BlockAllocator<NameKey>>;
+
 struct FileList {
   uint32_t head = kNoEntry;   // the head entry, made with the list
   NameKey greatest{0, 0, 0};  // the greatest name filed so far
   bool ordered = true;        // keys are in name order
-  std::vector<NameKey> keys;  // in arrival order while filing, in name order once ordered
+  KeyArray keys;              // in arrival order while filing, in name order once ordered
 };
 
 inline bool isEmpty(const FileList& list) { return list.keys.empty(); }

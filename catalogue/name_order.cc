@@ -73,7 +73,7 @@ void radixSort(NameKey* a, size_t n, int b) {
 
 // Puts one list's keys, which arrived in arrival order, in name order.
 void orderList(FileList& list) {
-  std::vector<NameKey>& keys = list.keys;
+  KeyArray& keys = list.keys;
   radixSort(keys.data(), keys.size(), 0);
   for (size_t g = 0; g < keys.size();) {
     size_t h = g + 1;

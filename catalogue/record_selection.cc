@@ -52,6 +52,11 @@ void selectRecord(Selection& s, ByteRange record) {
   }
 }
 
+void expectRecordsHandler(void* selection, size_t records) {
+  Selection& s = *static_cast<Selection*>(selection);
+  if (s.combined && s.lists->count >= 1) s.lists->list[1].keys.reserve(records);
+}
+
 void selectRecordHandler(void* selection, ByteRange record) {
   selectRecord(*static_cast<Selection*>(selection), record);
 }

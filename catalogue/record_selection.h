@@ -33,6 +33,10 @@ void selectRecord(Selection& selection, ByteRange record);
 // selectRecord in the catalogue scan's handler form.
 void selectRecordHandler(void* selection, ByteRange record);
 
+// Told how many records the catalogue holds: in combined mode the one list
+// makes room for them all at once. Throws std::bad_alloc.
+void expectRecordsHandler(void* selection, size_t records);
+
 }  // namespace garnovik
 
 #endif  // GARNOVIK_CATALOGUE_RECORD_SELECTION_H_

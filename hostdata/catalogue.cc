@@ -45,7 +45,7 @@ size_t decodeRecordBlock(ByteRange block, size_t slot, bool lastBlock, RecordHan
 }
 
 void scanCatalogue(const std::string& dosPath, const LocatedFile& location, RecordHandler handler,
-                   void* context, InputIdentities* inputs) {
+                   void* context, InputIdentities* inputs, RecordCountHandler counted) {
   InputFile file;
   if (!location.found || !openInput(file, location.path, dosPath)) {
     fail(fillMessage(kCannotLocate, dosPath));
@@ -57,6 +57,11 @@ void scanCatalogue(const std::string& dosPath, const LocatedFile& location, Reco
   const size_t slot = decodeSlotLength(ByteRange{header, got});
   if (slot == 0) failDamagedHeader(dosPath);
   seekInput(file, static_cast<int64_t>(slot));
+  if (counted != nullptr) {
+    int64_t size = inputSize(file);
+    size_t body = size > static_cast<int64_t>(slot) ? static_cast<size_t>(size) - slot : 0;
+    counted(context, body / slot + (body % slot >= kMinRecordLength ? 1 : 0));
+  }
 
   const size_t slotsPerBlock = kBlockTarget / slot > 0 ? kBlockTarget / slot : 1;
   std::vector<uint8_t> block(slotsPerBlock * slot);

@@ -25,13 +25,18 @@ size_t decodeSlotLength(ByteRange header);
 size_t decodeRecordBlock(ByteRange block, size_t slotLength, bool lastBlock, RecordHandler handler,
                          void* context);
 
+// Told once, before the first record, how many records the catalogue holds
+// as its size stands then.
+using RecordCountHandler = void (*)(void* context, size_t records);
+
 // Reads the catalogue found at location; dosPath is the path as the host
 // wrote it, which the messages show. A catalogue of 0 bytes holds no records.
 // Throws "Cannot locate" when it is missing, "Cannot read ...: damaged header"
 // when its header is cut short or its slot length cannot hold the fields, and
 // "Cannot read" on a read error. The file is read in large blocks, streamed.
 void scanCatalogue(const std::string& dosPath, const LocatedFile& location, RecordHandler handler,
-                   void* context, InputIdentities* inputs = nullptr);
+                   void* context, InputIdentities* inputs = nullptr,
+                   RecordCountHandler counted = nullptr);
 
 }  // namespace garnovik
 

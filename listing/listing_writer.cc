@@ -146,7 +146,7 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
       text.append(33, '-');
     }
     if (job.progress != nullptr) job.progress(job.progressContext, a, areaName(area));
-    const std::vector<NameKey>& keys = list.keys;
+    const KeyArray& keys = list.keys;
     const size_t n = keys.size();
     for (size_t k = 0; k < n; ++k) {
       // Name order is far from the order the entries were stored in: fetch
