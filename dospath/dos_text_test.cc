@@ -32,5 +32,24 @@ TEST(DosText, AppendsToWhatIsThere) {
   EXPECT_EQ(out, "head\r\ntail\r\n");
 }
 
+// The raw-buffer writer, which copies words at a time: a line feed at every
+// position of texts of every length up to a few words, and bytes next to it
+// (a byte of 0x0a plus or minus one, high bytes) that a wrong word test takes
+// for one.
+TEST(DosText, BufferWriterFindsEveryLineFeed) {
+  for (size_t length = 0; length <= 26; ++length) {
+    for (size_t at = 0; at <= length; ++at) {
+      for (char filler : {'x', '\x0b', '\x09', '\x8a', '\xff'}) {
+        std::string text(length, filler);
+        if (at < length) text[at] = '\n';
+        char buffer[64];
+        char* end = putDosText(buffer, text);
+        EXPECT_EQ(std::string(buffer, static_cast<size_t>(end - buffer)), dosText(text))
+            << length << " " << at;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace garnovik
