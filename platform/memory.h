@@ -20,7 +20,9 @@ constexpr size_t kBlockAlignment = 8192;
 constexpr size_t kBlockAlignment = kHugePageSize;
 #endif
 
-// A hint only: nothing changes where huge pages are not to be had.
+// A hint only: nothing changes where huge pages are not to be had. Only the
+// first blocks of a run get it (the rest would wait for the kernel to make
+// huge pages).
 void adviseHugePages(void* block, size_t size);
 
 // Asks the processor to fetch the memory at address ahead of its use: walks

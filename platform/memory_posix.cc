@@ -4,8 +4,21 @@
 
 namespace garnovik {
 
+namespace {
+
+// Huge pages pay while the system has them ready. Past a few dozen the kernel
+// compacts memory to make more, at the fault, which costs more than the page
+// faults it saves (a 4 M record run took a fifth longer): only the first
+// blocks ask for them.
+constexpr size_t kHugePageBudget = size_t{96} << 20;
+size_t gAdvised = 0;
+
+}  // namespace
+
 void adviseHugePages(void* block, size_t size) {
 #ifdef MADV_HUGEPAGE
+  if (gAdvised + size > kHugePageBudget) return;
+  gAdvised += size;
   ::madvise(block, size, MADV_HUGEPAGE);
 #else
   (void)block;
