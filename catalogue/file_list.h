@@ -60,7 +60,7 @@ struct BlockAllocator {
   T* allocate(size_t n) {
     size_t bytes = n * sizeof(T);
     if (bytes < kLarge) return static_cast<T*>(::operator new(bytes));
-    void* p = ::operator new(bytes, std::align_val_t{kBlockAlignment});
+    void* p = ::operator new (bytes, std::align_val_t{kBlockAlignment});
     adviseHugePages(p, bytes);
     return static_cast<T*>(p);
   }
@@ -68,7 +68,7 @@ struct BlockAllocator {
     if (n * sizeof(T) < kLarge) {
       ::operator delete(p);
     } else {
-      ::operator delete(p, std::align_val_t{kBlockAlignment});
+      ::operator delete (p, std::align_val_t{kBlockAlignment});
     }
   }
   template <typename U>

@@ -26,12 +26,9 @@ uint32_t newFileEntry(FileStore& store) {
   return index;
 }
 
-void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view description,
-                   std::string_view password) {
-  description = description.substr(0, kDescriptionCapacity);
-  password = password.substr(0, kPasswordCapacity);
-  size_t need = description.size() + password.size();
-  if (store.textBlocks.empty() || store.textUsed + need > kTextBlockSize) {
+char* entryTextSpace(FileStore& store) {
+  constexpr size_t kMost = kDescriptionCapacity + kPasswordCapacity;
+  if (store.textBlocks.empty() || store.textUsed + kMost > kTextBlockSize) {
     // A text's place is a 32-bit offset.
     if (store.textBlocks.size() >= (uint64_t{1} << 32) / kTextBlockSize) throw std::bad_alloc();
     std::unique_ptr<TextBlock> block(new TextBlock);
@@ -39,14 +36,26 @@ void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view descript
     store.textBlocks.push_back(std::move(block));
     store.textUsed = 0;
   }
-  char* at = store.textBlocks.back()->bytes + store.textUsed;
-  std::memcpy(at, description.data(), description.size());
-  std::memcpy(at + description.size(), password.data(), password.size());
+  return store.textBlocks.back()->bytes + store.textUsed;
+}
+
+void keepEntryTexts(FileStore& store, FileEntry& entry, size_t descriptionLength,
+                    size_t passwordLength) {
   entry.text =
       static_cast<uint32_t>((store.textBlocks.size() - 1) * kTextBlockSize + store.textUsed);
-  entry.descriptionLength = static_cast<uint8_t>(description.size());
-  entry.passwordLength = static_cast<uint8_t>(password.size());
-  store.textUsed += need;
+  entry.descriptionLength = static_cast<uint8_t>(descriptionLength);
+  entry.passwordLength = static_cast<uint8_t>(passwordLength);
+  store.textUsed += descriptionLength + passwordLength;
+}
+
+void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view description,
+                   std::string_view password) {
+  description = description.substr(0, kDescriptionCapacity);
+  password = password.substr(0, kPasswordCapacity);
+  char* at = entryTextSpace(store);
+  std::memcpy(at, description.data(), description.size());
+  std::memcpy(at + description.size(), password.data(), password.size());
+  keepEntryTexts(store, entry, description.size(), password.size());
 }
 
 std::string_view entryDescription(const FileStore& store, const FileEntry& entry) {

@@ -68,6 +68,13 @@ uint32_t newFileEntry(FileStore& store);
 void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view description,
                    std::string_view password);
 
+// The same in two steps, for a caller that copies the texts straight into
+// the store: room for a description and a password of full capacity, then
+// how much of it the entry's texts took.
+char* entryTextSpace(FileStore& store);
+void keepEntryTexts(FileStore& store, FileEntry& entry, size_t descriptionLength,
+                    size_t passwordLength);
+
 std::string_view entryDescription(const FileStore& store, const FileEntry& entry);
 std::string_view entryPassword(const FileStore& store, const FileEntry& entry);
 

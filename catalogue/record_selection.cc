@@ -39,14 +39,14 @@ void selectRecord(Selection& s, ByteRange record) {
     e.flags = flags;
     e.downloads = decodeI16(record, kRecordDownloadsOffset);
     e.size = decodeI32(record, kRecordSizeOffset);
-    char description[kDescriptionCapacity];
-    char password[kPasswordCapacity];
+    // The texts go straight into the store, the description and then the
+    // password.
+    char* texts = entryTextSpace(store);
     size_t descriptionLength =
-        copyLengthPrefixed(record, kRecordDescriptionOffset, description, kDescriptionCapacity);
-    size_t passwordLength =
-        copyLengthPrefixed(record, kRecordPasswordOffset, password, kPasswordCapacity);
-    setEntryTexts(store, e, std::string_view(description, descriptionLength),
-                  std::string_view(password, passwordLength));
+        copyLengthPrefixed(record, kRecordDescriptionOffset, texts, kDescriptionCapacity);
+    size_t passwordLength = copyLengthPrefixed(record, kRecordPasswordOffset,
+                                               texts + descriptionLength, kPasswordCapacity);
+    keepEntryTexts(store, e, descriptionLength, passwordLength);
     insertSorted(store, s.lists->list[static_cast<size_t>(target)], index,
                  std::string_view(name, nameLength));
   }
@@ -54,7 +54,15 @@ void selectRecord(Selection& s, ByteRange record) {
 
 void expectRecordsHandler(void* selection, size_t records) {
   Selection& s = *static_cast<Selection*>(selection);
-  if (s.combined && s.lists->count >= 1) s.lists->list[1].keys.reserve(records);
+  if (s.lists->count < 1) return;
+  if (s.combined) {
+    s.lists->list[1].keys.reserve(records);
+    return;
+  }
+  // Room for an even share each: a list that outgrows it grows as it must.
+  const size_t share = records / static_cast<size_t>(s.lists->count) + 1;
+  for (int a = 1; a <= s.lists->count; ++a)
+    s.lists->list[static_cast<size_t>(a)].keys.reserve(share);
 }
 
 void selectRecordHandler(void* selection, ByteRange record) {
