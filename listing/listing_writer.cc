@@ -1,6 +1,7 @@
 #include "listing/listing_writer.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -97,12 +98,33 @@ char* putLongEntry(char* p, const FileStore& store, std::string_view name, const
   return putLineBreak(p);
 }
 
-void handOverIfFull(std::string& text, ListingSink& sink) {
-  if (text.size() >= kListingPartSize) {
-    sink.append(text.data(), text.size());
-    text.clear();
+// The part of the listing not yet handed to the sink. Entries are formatted
+// straight into it; it is handed over once it holds a part's size.
+struct Part {
+  static constexpr size_t kSlack = 4096;  // more than any entry, heading or title takes
+  std::unique_ptr<char[]> bytes{new char[kListingPartSize + kSlack]};
+  size_t used = 0;
+  ListingSink* sink = nullptr;
+
+  char* end() { return bytes.get() + used; }
+  void grewTo(char* p) {
+    used = static_cast<size_t>(p - bytes.get());
+    if (used >= kListingPartSize) handOver();
   }
-}
+  void add(std::string_view text) {
+    while (!text.empty()) {
+      size_t room = kListingPartSize + kSlack - used;
+      size_t n = text.size() < room ? text.size() : room;
+      std::memcpy(end(), text.data(), n);
+      text.remove_prefix(n);
+      grewTo(end() + n);
+    }
+  }
+  void handOver() {
+    sink->append(bytes.get(), used);
+    used = 0;
+  }
+};
 
 }  // namespace
 
@@ -117,8 +139,9 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
   const bool longLayout = layoutSwitch(config) == 'N';
   const char passwords = passwordSwitch(config);
   const char offline = offlineSwitch(config);
-  std::string text;
-  text.reserve(kListingPartSize + kMaxEntryBytes);
+  Part part;
+  part.sink = &sink;
+  std::string text;  // a title, a heading or the closing lines
 
   if (title.size() < static_cast<size_t>(kTitleWidth)) {
     appendSpaces(text, (static_cast<size_t>(kTitleWidth) - title.size()) / 2);
@@ -131,6 +154,7 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
   text.push_back('-');
   appendNumber(text, job.today.year, 0);
   appendDosText(text, "\n                 --------------------------------------------");
+  part.add(text);
 
   const FileStore& store = *job.store;
   for (int a = 1; a <= job.lists->count; ++a) {
@@ -138,12 +162,14 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
     const FileList& list = job.lists->list[static_cast<size_t>(a)];
     if (isEmpty(list)) continue;
     if (!job.combined) {
+      text.clear();
       appendDosText(text, "\n\nArea ");
       appendNumber(text, a, 0);
       text.append(": ");
       appendDosText(text, areaName(area));
       appendLineBreak(text);
       text.append(33, '-');
+      part.add(text);
     }
     if (job.progress != nullptr) job.progress(job.progressContext, a, areaName(area));
     const KeyArray& keys = list.keys;
@@ -158,20 +184,19 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
       const FileEntry& e = entryAt(store, keyEntry(keys[k]));
       char nameBytes[kNameCapacity];
       std::string_view name(nameBytes, keyName(keys[k], nameBytes));
-      char entry[kMaxEntryBytes];
-      char* end = longLayout ? putLongEntry(entry, store, name, e, passwords, offline)
-                             : putShortEntry(entry, store, name, e);
-      text.append(entry, static_cast<size_t>(end - entry));
-      handOverIfFull(text, sink);
+      part.grewTo(longLayout ? putLongEntry(part.end(), store, name, e, passwords, offline)
+                             : putShortEntry(part.end(), store, name, e));
     }
   }
+  text.clear();
   appendDosText(text,
                 "\n\n          ------------------------------------------------------------\n");
   appendDosText(text, "\n                       ");
   text += kProgramName;
   text.push_back(' ');
   text += kAuthorsNotice;
-  sink.append(text.data(), text.size());
+  part.add(text);
+  if (part.used > 0) part.handOver();
   sink.flush();
 }
 
