@@ -50,6 +50,7 @@ struct ListingOutput {
   int64_t group = -1;
   std::string displayName;  // the path as the configuration holds it
   long long written = 0;    // bytes written so far
+  long long settled = 0;    // POSIX: bytes known to be on disk before the final sync
 
   ListingOutput() = default;
   ListingOutput(const ListingOutput&) = delete;

@@ -294,10 +294,19 @@ void writeToListing(ListingOutput& out, const char* data, size_t size) {
     left -= static_cast<size_t>(n);
   }
 #ifdef SYNC_FILE_RANGE_WRITE
-  // Start writing this part to disk now, so that the fsync at the end has
-  // little left to wait for. Errors surface there.
-  ::sync_file_range(descriptor(out.handle), out.written, static_cast<off_t>(size),
-                    SYNC_FILE_RANGE_WRITE);
+  // Start writing this part to disk now, and wait for what was started a few
+  // parts ago (by now mostly done), so that the fsync at the end has little
+  // left to wait for and dirty pages never pile up. Errors surface there.
+  const int fd = descriptor(out.handle);
+  ::sync_file_range(fd, out.written, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+  constexpr long long kInFlight = 4ll << 20;
+  const long long upTo = out.written + static_cast<long long>(size) - kInFlight;
+  if (upTo - out.settled >= kInFlight) {
+    ::sync_file_range(
+        fd, out.settled, upTo - out.settled,
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    out.settled = upTo;
+  }
 #endif
   out.written += static_cast<long long>(size);
 }
