@@ -14,8 +14,8 @@
 #          of the listing's size written in 1 MiB writes with early writeback,
 #          synced, renamed over the old one, the directory synced: the disk's
 #          own share of a run.
-# Every round runs each command once, in turn, so the machine's swings fall on
-# all of them alike; the medians of the rounds are reported, each garnovik
+# Every round runs each command once, in turn, after a sync, each round in
+# another rotation, so the machine's swings fall on all of them alike; the medians of the rounds are reported, each garnovik
 # figure as a ratio to both references, with the previous binary's beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -71,9 +71,16 @@ cases=(
   "large-combined|$work/large|$bin/garnovik all"
 )
 declare -A times peaks
+count=${#cases[@]}
 for ((round = 0; round <= rounds; round++)); do  # round 0 warms up
-  for c in "${cases[@]}"; do
+  # Each round starts one case further on: the run after a reference, which
+  # meets the memory and the disk as that left them, is a different one each
+  # time.
+  for ((k = 0; k < count; k++)); do
+    c=${cases[$(((k + round) % count))]}
     IFS='|' read -r name dir command <<<"$c"
+    # What the last command left to write back is not the next one's cost.
+    sync
     read -r t peak < <(eval "\"$bin/bench_run\" -n 1 \"$dir\" $command")
     if [ "$round" -gt 0 ]; then
       times[$name]+="$t "
@@ -104,3 +111,6 @@ echo "scaling: t($records) / t($small) = $(ratio "$(median short)" "$(median sma
 per_record() { awk -v k="$1" -v n="$2" 'BEGIN { printf "%.0f", k * 1024 / n }'; }
 echo "memory, combined: $(per_record "${peaks[combined]}" "$records") bytes per record at $records," \
   "$(per_record "${peaks[large-combined]}" "$large") at $large (target 90)"
+if [ -n "${BENCH_VERBOSE:-}" ]; then
+  for c in "${cases[@]}"; do echo "${c%%|*}: ${times[${c%%|*}]}"; done
+fi
