@@ -47,16 +47,18 @@ NameKey makeNameKey(std::string_view name, uint32_t entry);
 // The name a key holds: its bytes up to the padding, in out; returns the length.
 size_t keyName(const NameKey& key, char (&out)[kNameCapacity]);
 
-// Key arrays of a megabyte and more stand in blocks aligned and advised for
-// huge pages, as the store's blocks do: they are filled once, sorted and read
-// in order, and a huge page spares hundreds of page faults.
+// Key arrays of 8 MiB and more (the one list of the combined mode) stand in
+// blocks aligned and advised for huge pages, as the store's blocks do: they
+// are filled once, sorted and read in order, and a huge page spares hundreds
+// of page faults. Smaller ones leave the run's few huge pages to the store,
+// which the writer visits out of order.
 template <typename T>
 struct BlockAllocator {
   using value_type = T;
   BlockAllocator() = default;
   template <typename U>
   explicit BlockAllocator(const BlockAllocator<U>&) {}
-  static constexpr size_t kLarge = size_t{1} << 20;
+  static constexpr size_t kLarge = size_t{8} << 20;
   T* allocate(size_t n) {
     size_t bytes = n * sizeof(T);
     if (bytes < kLarge) return static_cast<T*>(::operator new(bytes));
