@@ -223,11 +223,11 @@ TEST(Hostile, TemporaryFileIsPrivateWhateverTheUmask) {
 
 TEST(Hostile, TakenTemporaryNamesAreRetried) {
   GARNOVIK_POSIX_ONLY("LD_PRELOAD");
-  // Fifty names in a row found taken (openat 1 and 2 open the directory).
+  // Fifty names in a row found taken (openat 1 opens the directory).
   TestDrive drive("LIST.TXT");
   ProcessResult result =
       drive.run(GARNOVIK_BINARY,
-                withInjector({"GARNOVIK_FAULT_NO_TMPFILE=1", "GARNOVIK_FAULT=openat:3:17:50"}));
+                withInjector({"GARNOVIK_FAULT_NO_TMPFILE=1", "GARNOVIK_FAULT=openat:2:17:50"}));
   EXPECT_EQ(result.exitStatus, 0) << visible(result.out);
   EXPECT_EQ(listDirectory(drive.home), std::string("LIST.TXT ") + kNodeFiles);
 }

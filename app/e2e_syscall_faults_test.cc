@@ -57,7 +57,7 @@ TEST(SystemCallFaults, EveryStepOfTheReplacement) {
       {"fsync:2:5", Outcome::kNewButUnsynced, Outcome::kNewButUnsynced},  // the directory's sync
       {"openat:1:24", Outcome::kCannotCreate,
        Outcome::kCannotCreate},  // EMFILE opening the listing's directory
-      {"openat:3:13", Outcome::kCannotCreate,
+      {"openat:2:13", Outcome::kCannotCreate,
        Outcome::kCannotCreate},  // EACCES making the temporary file
   };
   for (bool noTmpfile : {false, true}) {

@@ -38,7 +38,7 @@ void selectAndOrder(RunState& state) {
         makeSelection(state.config, state.include, state.combined, state.lists, state.store);
     scanCatalogue(state.catalogueDosPath, state.catalogue, selectRecordHandler, &selection,
                   &state.inputs, expectRecordsHandler);
-    completeAreaOrders(state.lists, state.store);
+    completeAreaOrders(state.lists);
   } catch (const std::bad_alloc&) {
     fail(kNoMemoryForFiles);
   }

@@ -31,7 +31,7 @@ FileList newFileList(FileStore& store) {
   return list;
 }
 
-void insertSorted(FileStore&, FileList& list, uint32_t entry, std::string_view name) {
+void insertSorted(FileList& list, uint32_t entry, std::string_view name) {
   NameKey key = makeNameKey(name, entry);
   bool greaterThere = false;
   if (list.keys.empty() || key.high > list.greatest.high ||

@@ -100,7 +100,7 @@ FileList newFileList(FileStore& store);
 // Files an arrival: the new, filled entry with its name joins the list, which
 // is in name order again only once its order is completed. Throws
 // std::bad_alloc.
-void insertSorted(FileStore& store, FileList& list, uint32_t entry, std::string_view name);
+void insertSorted(FileList& list, uint32_t entry, std::string_view name);
 
 }  // namespace garnovik
 

@@ -95,23 +95,12 @@ void orderList(FileList& list) {
 
 }  // namespace
 
-void completeFileOrders(FileStore&, FileList* const* lists, size_t count) {
-  for (size_t l = 0; l < count; ++l) {
-    if (!lists[l]->ordered) orderList(*lists[l]);
-  }
+void completeFileOrder(FileList& list) {
+  if (!list.ordered) orderList(list);
 }
 
-void completeFileOrder(FileStore& store, FileList& list) {
-  FileList* one = &list;
-  completeFileOrders(store, &one, 1);
-}
-
-void completeAreaOrders(AreaLists& lists, FileStore& store) {
-  for (int a = 1; a <= lists.count; ++a) {
-    FileList& list = lists.list[static_cast<size_t>(a)];
-    if (!list.ordered) orderList(list);
-  }
-  (void)store;
+void completeAreaOrders(AreaLists& lists) {
+  for (int a = 1; a <= lists.count; ++a) completeFileOrder(lists.list[static_cast<size_t>(a)]);
 }
 
 }  // namespace garnovik

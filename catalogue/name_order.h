@@ -8,23 +8,17 @@
 #ifndef GARNOVIK_CATALOGUE_NAME_ORDER_H_
 #define GARNOVIK_CATALOGUE_NAME_ORDER_H_
 
-#include <cstddef>
-
 #include "catalogue/area_lists.h"
 #include "catalogue/file_list.h"
-#include "catalogue/file_store.h"
 
 namespace garnovik {
 
-// Puts every given list's keys in name order, by a radix sort in place; it
-// cannot fail.
-void completeFileOrders(FileStore& store, FileList* const* lists, size_t count);
-
-// The same for one list.
-void completeFileOrder(FileStore& store, FileList& list);
+// Puts the list's keys in name order, by a radix sort in place; it cannot
+// fail.
+void completeFileOrder(FileList& list);
 
 // The same for every area's list.
-void completeAreaOrders(AreaLists& lists, FileStore& store);
+void completeAreaOrders(AreaLists& lists);
 
 }  // namespace garnovik
 

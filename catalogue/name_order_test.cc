@@ -22,9 +22,9 @@ std::vector<int> fastOrder(const std::vector<std::string>& names) {
   std::vector<uint32_t> indices;
   for (const std::string& name : names) {
     indices.push_back(newFileEntry(store));
-    insertSorted(store, list, indices.back(), name);
+    insertSorted(list, indices.back(), name);
   }
-  completeFileOrder(store, list);
+  completeFileOrder(list);
   EXPECT_EQ(list.keys.size(), names.size());
   std::vector<int> order;
   for (const NameKey& key : list.keys) {
@@ -145,9 +145,9 @@ TEST(NameOrder, ManyEntriesSpanBlocks) {
     std::snprintf(name, sizeof name, "F%07d.ZIP", k);
     uint32_t i = newFileEntry(store);
     setEntryTexts(store, entryAt(store, i), std::string(60, static_cast<char>('a' + k % 26)), "");
-    insertSorted(store, list, i, name);
+    insertSorted(list, i, name);
   }
-  completeFileOrder(store, list);
+  completeFileOrder(list);
   int k = 0;
   for (const NameKey& key : list.keys) {
     char name[24];

@@ -30,26 +30,24 @@ void selectRecord(Selection& s, ByteRange record) {
   if (target < 1 || target > s.lists->count) return;
 
   FileStore& store = *s.store;
-  {
-    uint32_t index = newFileEntry(store);
-    FileEntry& e = entryAt(store, index);
-    char name[kNameCapacity];
-    size_t nameLength = copyLengthPrefixed(record, kRecordNameOffset, name, kNameCapacity);
-    e.date = decodeU16(record, kRecordDateOffset);
-    e.flags = flags;
-    e.downloads = decodeI16(record, kRecordDownloadsOffset);
-    e.size = decodeI32(record, kRecordSizeOffset);
-    // The texts go straight into the store, the description and then the
-    // password.
-    char* texts = entryTextSpace(store);
-    size_t descriptionLength =
-        copyLengthPrefixed(record, kRecordDescriptionOffset, texts, kDescriptionCapacity);
-    size_t passwordLength = copyLengthPrefixed(record, kRecordPasswordOffset,
-                                               texts + descriptionLength, kPasswordCapacity);
-    keepEntryTexts(store, e, descriptionLength, passwordLength);
-    insertSorted(store, s.lists->list[static_cast<size_t>(target)], index,
-                 std::string_view(name, nameLength));
-  }
+  uint32_t index = newFileEntry(store);
+  FileEntry& e = entryAt(store, index);
+  char name[kNameCapacity];
+  size_t nameLength = copyLengthPrefixed(record, kRecordNameOffset, name, kNameCapacity);
+  e.date = decodeU16(record, kRecordDateOffset);
+  e.flags = flags;
+  e.downloads = decodeI16(record, kRecordDownloadsOffset);
+  e.size = decodeI32(record, kRecordSizeOffset);
+  // The texts go straight into the store, the description and then the
+  // password.
+  char* texts = entryTextSpace(store);
+  size_t descriptionLength =
+      copyLengthPrefixed(record, kRecordDescriptionOffset, texts, kDescriptionCapacity);
+  size_t passwordLength = copyLengthPrefixed(record, kRecordPasswordOffset,
+                                             texts + descriptionLength, kPasswordCapacity);
+  keepEntryTexts(store, e, descriptionLength, passwordLength);
+  insertSorted(s.lists->list[static_cast<size_t>(target)], index,
+               std::string_view(name, nameLength));
 }
 
 void expectRecordsHandler(void* selection, size_t records) {

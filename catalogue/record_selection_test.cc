@@ -41,7 +41,7 @@ struct Board {
     std::string out;
     for (int a = 1; a <= areas->count; ++a) {
       FileList& list = areas->list[static_cast<size_t>(a)];
-      completeFileOrder(store, list);
+      completeFileOrder(list);
       for (const NameKey& key : list.keys) {
         out += (out.empty() ? "" : " ") + std::to_string(a) + ":" + nameOf(key);
       }
@@ -131,7 +131,7 @@ TEST(SelectRecord, FieldsAreCopiedAndCut) {
   selectRecord(selection, ByteRange{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 
   FileList& list = board.areas->list[1];
-  completeFileOrder(board.store, list);
+  completeFileOrder(list);
   ASSERT_EQ(list.keys.size(), 2u);
   const FileEntry& first = entryAt(board.store, keyEntry(list.keys[0]));
   EXPECT_EQ(nameOf(list.keys[0]), "ABCDEFGHIJKL");

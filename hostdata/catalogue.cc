@@ -1,6 +1,5 @@
 #include "hostdata/catalogue.h"
 
-#include <memory>
 #include <vector>
 
 #include "core/failure.h"
@@ -28,20 +27,15 @@ size_t decodeSlotLength(ByteRange header) {
   return static_cast<size_t>(slotLength);
 }
 
-size_t decodeRecordBlock(ByteRange block, size_t slot, bool lastBlock, RecordHandler handler,
-                         void* context) {
+void decodeRecordBlock(ByteRange block, size_t slot, bool lastBlock, RecordHandler handler,
+                       void* context) {
   size_t at = 0;
-  size_t handed = 0;
-  for (; at + slot <= block.size; at += slot, ++handed) {
-    handler(context, ByteRange{block.data + at, slot});
-  }
+  for (; at + slot <= block.size; at += slot) handler(context, ByteRange{block.data + at, slot});
   // A short last slot: a node may be writing it. It is used only when it
   // carries every field read.
   if (lastBlock && block.size - at >= kMinRecordLength) {
     handler(context, ByteRange{block.data + at, block.size - at});
-    ++handed;
   }
-  return handed;
 }
 
 void scanCatalogue(const std::string& dosPath, const LocatedFile& location, RecordHandler handler,

@@ -21,9 +21,9 @@ size_t decodeSlotLength(ByteRange header);
 
 // Hands every record of a block read from the records' start on to the
 // handler: each whole slot, and, when the block is the file's last, a cut
-// last slot that still carries every field read. Returns the records handed.
-size_t decodeRecordBlock(ByteRange block, size_t slotLength, bool lastBlock, RecordHandler handler,
-                         void* context);
+// last slot that still carries every field read.
+void decodeRecordBlock(ByteRange block, size_t slotLength, bool lastBlock, RecordHandler handler,
+                       void* context);
 
 // Told once, before the first record, how many records the catalogue holds
 // as its size stands then.

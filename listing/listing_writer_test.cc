@@ -78,9 +78,9 @@ struct Board {
       e.downloads = f.downloads;
       e.flags = f.flags;
       setEntryTexts(store, e, f.description, f.password);
-      insertSorted(store, lists->list[static_cast<size_t>(combined ? 1 : f.area)], i, f.name);
+      insertSorted(lists->list[static_cast<size_t>(combined ? 1 : f.area)], i, f.name);
     }
-    completeAreaOrders(*lists, store);
+    completeAreaOrders(*lists);
   }
 
   // The job for this board and config, dated 3 December 2026.

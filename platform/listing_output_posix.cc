@@ -104,7 +104,7 @@ long tempNamePid(const char* name) {
 // Removes what killed runs left: our temporary files of the running user,
 // at least an hour old, whose process is gone.
 void removeStaleTemps(int dirFd) {
-  int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int listFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);  // the reading moves its offset
   if (listFd < 0) return;
   DIR* d = ::fdopendir(listFd);
   if (d == nullptr) {
