@@ -15,6 +15,7 @@
 
 #include "app/run.h"
 #include "tools/fixture_builder.h"
+#include "tools/run_process.h"
 #include "tools/temp_dir.h"
 
 // The replacements below pair malloc with free by design.
@@ -115,11 +116,6 @@ Outcome runLimited(long k, bool combined, bool onlyOnce = false) {
   outcome.console = readFile("console.out");
   ::unlink("console.out");
   return outcome;
-}
-
-bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 TEST(AllocationFailure, EveryCutGivesACompleteListingOrTheRightMessage) {

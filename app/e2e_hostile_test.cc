@@ -25,22 +25,8 @@ namespace {
 const char kOld[] = "old listing\r\n";
 const char kNodeFiles[] = "filearea.dat garnovik.cfg makewild.dat";
 
-std::string tail(const std::string& out, size_t n) {
-  return out.size() < n ? out : out.substr(out.size() - n);
-}
-
-bool endsWith(const std::string& out, const std::string& text) {
-  return tail(out, text.size()) == text;
-}
-
 ProcessOptions withInjector(std::vector<std::string> settings) {
-  ProcessOptions options;
-  settings.push_back("LD_PRELOAD=" GARNOVIK_FAULT_INJECT);
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  settings.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
-                     ":verify_asan_link_order=0");
-  options.environment = settings;
-  return options;
+  return withFaultInjector(GARNOVIK_FAULT_INJECT, std::move(settings));
 }
 
 struct Nobody {
@@ -196,19 +182,9 @@ TEST(Hostile, TemporaryFileIsPrivateWhateverTheUmask) {
     int seenMode = -1;
     options.whileRunning = [&](pid_t pid) {
       for (int i = 0; i < 1000 && seenMode < 0; ++i) {
-        std::string fds = "/proc/" + std::to_string(pid) + "/fd/";
-        for (int fd = 3; fd < 64 && seenMode < 0; ++fd) {
-          char target[4096];
-          ssize_t n = ::readlink((fds + std::to_string(fd)).c_str(), target, sizeof target - 1);
-          if (n <= 0) continue;
-          std::string text(target, static_cast<size_t>(n));
-          if (text.rfind(drive.home + "/", 0) != 0) continue;
-          if (text.find("(deleted)") == std::string::npos &&
-              text.find("/.garnovik-") == std::string::npos)
-            continue;
-          struct stat st;
-          if (::stat((fds + std::to_string(fd)).c_str(), &st) == 0) seenMode = st.st_mode & 07777;
-        }
+        std::string held = temporaryFileDescriptor(pid, drive.home);
+        struct stat st;
+        if (!held.empty() && ::stat(held.c_str(), &st) == 0) seenMode = st.st_mode & 07777;
         if (seenMode < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
     };

@@ -20,16 +20,10 @@ const char kFiles[] = "LIST.TXT filearea.dat garnovik.cfg makewild.dat";
 
 enum class Outcome { kOldKept, kNewListing, kNewButUnsynced, kCannotCreate };
 
-// The injector in the child; a sanitized child must accept a library loaded
-// before its runtime.
 ProcessOptions injected(const std::string& fault, bool noTmpfile) {
-  ProcessOptions options;
-  options.environment.push_back("LD_PRELOAD=" GARNOVIK_FAULT_INJECT);
-  options.environment.push_back("GARNOVIK_FAULT=" + fault);
-  if (noTmpfile) options.environment.push_back("GARNOVIK_FAULT_NO_TMPFILE=1");
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
-                                ":verify_asan_link_order=0");
+  std::vector<std::string> settings = {"GARNOVIK_FAULT=" + fault};
+  if (noTmpfile) settings.push_back("GARNOVIK_FAULT_NO_TMPFILE=1");
+  ProcessOptions options = withFaultInjector(GARNOVIK_FAULT_INJECT, settings);
   options.timeoutSeconds = 60;
   return options;
 }

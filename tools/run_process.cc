@@ -134,6 +134,11 @@ ProcessResult runGarnovik(const std::string& nativeBinary, const ProcessOptions&
   return runProcess(wine != nullptr && *wine != '\0' ? wine : "/usr/lib/wine/wine64", underWine);
 }
 
+bool endsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 std::string visible(const std::string& bytes) {
   std::string out;
   for (unsigned char c : bytes) {

@@ -49,6 +49,9 @@ bool testingUnderWine();
 #define GARNOVIK_POSIX_ONLY(why) \
   if (::garnovik::testingUnderWine()) GTEST_SKIP() << "POSIX only: " << why
 
+// Whether text ends with tail (a console ending with a message).
+bool endsWith(const std::string& text, const std::string& tail);
+
 // The bytes as a readable string, control characters escaped, for failure messages.
 std::string visible(const std::string& bytes);
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace garnovik {
@@ -50,20 +51,36 @@ bool isListing(const std::string& text) {
          text.find("GARNOVIK Listing maker") != std::string::npos;
 }
 
-bool holdsTemporaryFile(pid_t pid, const std::string& dir) {
-  if (testingUnderWine()) return listDirectory(dir).find(".tmp") != std::string::npos;
+std::string temporaryFileDescriptor(pid_t pid, const std::string& dir) {
+  if (testingUnderWine()) return std::string();
   std::string fds = "/proc/" + std::to_string(pid) + "/fd/";
   for (int fd = 3; fd < 64; ++fd) {
+    std::string link = fds + std::to_string(fd);
     char target[4096];
-    ssize_t n = ::readlink((fds + std::to_string(fd)).c_str(), target, sizeof target - 1);
+    ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
     if (n <= 0) continue;
     std::string text(target, static_cast<size_t>(n));
     if (text.rfind(dir + "/", 0) == 0 && (text.find("(deleted)") != std::string::npos ||
                                           text.find("/.garnovik-") != std::string::npos)) {
-      return true;
+      return link;
     }
   }
-  return false;
+  return std::string();
+}
+
+bool holdsTemporaryFile(pid_t pid, const std::string& dir) {
+  if (testingUnderWine()) return listDirectory(dir).find(".tmp") != std::string::npos;
+  return !temporaryFileDescriptor(pid, dir).empty();
+}
+
+ProcessOptions withFaultInjector(const std::string& library, std::vector<std::string> settings) {
+  ProcessOptions options;
+  settings.push_back("LD_PRELOAD=" + library);
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  settings.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                     ":verify_asan_link_order=0");
+  options.environment = std::move(settings);
+  return options;
 }
 
 bool waitForTemporaryFile(pid_t pid, const std::string& dir) {

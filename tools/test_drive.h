@@ -37,6 +37,15 @@ bool isListing(const std::string& text);
 // ("dir/#123 (deleted)") or a named ".garnovik-" file.
 bool holdsTemporaryFile(pid_t pid, const std::string& dir);
 
+// "/proc/PID/fd/N" of that temporary listing, through which it can be
+// examined; empty when the process holds none (and under wine).
+std::string temporaryFileDescriptor(pid_t pid, const std::string& dir);
+
+// Options that load the system-call fault injector (library) into the child,
+// with its settings ("GARNOVIK_FAULT=...", "GARNOVIK_FAULT_NO_TMPFILE=1"). A
+// sanitized child is told to accept a library loaded before its runtime.
+ProcessOptions withFaultInjector(const std::string& library, std::vector<std::string> settings);
+
 // Waits (up to ten seconds) until the process holds its temporary listing of
 // dir open; false when it never did.
 bool waitForTemporaryFile(pid_t pid, const std::string& dir);
