@@ -48,7 +48,7 @@ TEST(Faults, LastSlotCutAtEveryLength) {
     ProcessOptions options;
     options.dir = dir.path;
     ProcessResult result = runGarnovik(GARNOVIK_BINARY, options);
-    ASSERT_EQ(result.exitStatus, 0) << cut;
+    ASSERT_EQ(result.exitStatus, 0) << cut << ": " << result.out << " / " << result.err;
     EXPECT_EQ(result.err, "");
     std::string listing = readFile(dir.path + "/LIST.TXT");
     EXPECT_NE(listing.find("\r\nFIRST.ZIP      1K \r\nSECOND.ZIP     1K "), std::string::npos)
