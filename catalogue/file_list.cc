@@ -27,7 +27,7 @@ size_t keyName(const NameKey& key, char (&out)[kNameCapacity]) {
 
 FileList newFileList(FileStore& store) {
   FileList list;
-  list.head = newFileEntry(store);
+  list.head = newFileEntry(store, list.chain);
   return list;
 }
 

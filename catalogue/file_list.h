@@ -90,6 +90,7 @@ struct FileList {
   NameKey greatest{0, 0, 0};  // the greatest name filed so far
   bool ordered = true;        // keys are in name order
   KeyArray keys;              // in arrival order while filing, in name order once ordered
+  StoreChain chain;           // where the list's entries and texts are stored
 };
 
 inline bool isEmpty(const FileList& list) { return list.keys.empty(); }

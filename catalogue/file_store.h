@@ -1,7 +1,11 @@
 // Where every listed file's entry and texts live for the whole run: entries
-// in fixed blocks, referred to by index in the order they arrived, and their
-// texts (description, then password) in text blocks. Nothing is freed before
-// the end of the run.
+// in fixed blocks, referred to by index, and their texts (description, then
+// password) in text blocks. Nothing is freed before the end of the run.
+//
+// Each list fills chunks of its own, carved from the blocks as it grows (a
+// chain): a list's entries and texts stand close together, so that the walk
+// of one list in name order stays within a small part of memory. Within a
+// chain, a later arrival has a greater index.
 #ifndef GARNOVIK_CATALOGUE_FILE_STORE_H_
 #define GARNOVIK_CATALOGUE_FILE_STORE_H_
 
@@ -49,30 +53,46 @@ struct alignas(kBlockAlignment) TextBlock {
   char bytes[kTextBlockSize];
 };
 
+// A list's chunks: the free room left in its entry chunk and its text chunk,
+// and how large the next ones are (they grow from a kilobyte to 64 KiB, so a
+// small list takes little room and a large one few chunks).
+struct StoreChain {
+  uint32_t nextEntry = 0;
+  uint32_t endEntry = 0;
+  uint32_t entryChunk = 0;  // entries in the last chunk; 0 before the first
+  uint64_t nextText = 0;    // text positions, as FileEntry::text counts them
+  uint64_t endText = 0;
+  uint32_t textChunk = 0;
+};
+
 struct FileStore {
   std::vector<std::unique_ptr<EntryBlock>> entryBlocks;
+  uint64_t entryTop = 0;  // entry indices below this are carved
   uint32_t entryCount = 0;
   std::vector<std::unique_ptr<TextBlock>> textBlocks;
-  size_t textUsed = 0;  // bytes used in the last text block
+  uint64_t textTop = 0;  // text positions below this are carved
+  StoreChain chain;      // for entries that belong to no list's chain
 };
 
 FileEntry& entryAt(FileStore& store, uint32_t index);
 const FileEntry& entryAt(const FileStore& store, uint32_t index);
 
-// A new entry with every field cleared; throws std::bad_alloc, also once
-// kMaxEntries entries are made.
-uint32_t newFileEntry(FileStore& store);
+// A new entry in the chain with every field cleared; throws std::bad_alloc,
+// also once the indices reach kMaxEntries.
+uint32_t newFileEntry(FileStore& store, StoreChain& chain);
+inline uint32_t newFileEntry(FileStore& store) { return newFileEntry(store, store.chain); }
 
-// Stores an entry's description and password (cut to their capacities).
-// Throws std::bad_alloc, also once the texts fill 4 GiB.
+// Stores an entry's description and password (cut to their capacities) in
+// the store's own chain. Throws std::bad_alloc, also once the texts fill
+// 4 GiB.
 void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view description,
                    std::string_view password);
 
 // The same in two steps, for a caller that copies the texts straight into
-// the store: room for a description and a password of full capacity, then
-// how much of it the entry's texts took.
-char* entryTextSpace(FileStore& store);
-void keepEntryTexts(FileStore& store, FileEntry& entry, size_t descriptionLength,
+// the store: room in the chain for a description and a password of full
+// capacity, then how much of it the entry's texts took.
+char* entryTextSpace(FileStore& store, StoreChain& chain);
+void keepEntryTexts(StoreChain& chain, FileEntry& entry, size_t descriptionLength,
                     size_t passwordLength);
 
 std::string_view entryDescription(const FileStore& store, const FileEntry& entry);

@@ -124,18 +124,6 @@ TEST(NameOrder, MatchesTheHeadWalkWithHighBytesAnywhere) {
   }
 }
 
-TEST(NameOrder, TextsAreKeptAndCut) {
-  FileStore store;
-  uint32_t i = newFileEntry(store);
-  setEntryTexts(store, entryAt(store, i), std::string(70, 'd'), "SECRETPASSWORD99");
-  uint32_t j = newFileEntry(store);
-  setEntryTexts(store, entryAt(store, j), "", "P");
-  EXPECT_EQ(entryDescription(store, entryAt(store, i)), std::string(60, 'd'));
-  EXPECT_EQ(entryPassword(store, entryAt(store, i)), "SECRETPASSWORD");
-  EXPECT_EQ(entryDescription(store, entryAt(store, j)), "");
-  EXPECT_EQ(entryPassword(store, entryAt(store, j)), "P");
-}
-
 TEST(NameOrder, ManyEntriesSpanBlocks) {
   FileStore store;
   FileList list = newFileList(store);

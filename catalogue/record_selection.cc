@@ -30,7 +30,8 @@ void selectRecord(Selection& s, ByteRange record) {
   if (target < 1 || target > s.lists->count) return;
 
   FileStore& store = *s.store;
-  uint32_t index = newFileEntry(store);
+  FileList& list = s.lists->list[static_cast<size_t>(target)];
+  uint32_t index = newFileEntry(store, list.chain);
   FileEntry& e = entryAt(store, index);
   char name[kNameCapacity];
   size_t nameLength = copyLengthPrefixed(record, kRecordNameOffset, name, kNameCapacity);
@@ -40,14 +41,13 @@ void selectRecord(Selection& s, ByteRange record) {
   e.size = decodeI32(record, kRecordSizeOffset);
   // The texts go straight into the store, the description and then the
   // password.
-  char* texts = entryTextSpace(store);
+  char* texts = entryTextSpace(store, list.chain);
   size_t descriptionLength =
       copyLengthPrefixed(record, kRecordDescriptionOffset, texts, kDescriptionCapacity);
   size_t passwordLength = copyLengthPrefixed(record, kRecordPasswordOffset,
                                              texts + descriptionLength, kPasswordCapacity);
-  keepEntryTexts(store, e, descriptionLength, passwordLength);
-  insertSorted(s.lists->list[static_cast<size_t>(target)], index,
-               std::string_view(name, nameLength));
+  keepEntryTexts(list.chain, e, descriptionLength, passwordLength);
+  insertSorted(list, index, std::string_view(name, nameLength));
 }
 
 void expectRecordsHandler(void* selection, size_t records) {

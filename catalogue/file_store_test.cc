@@ -1,0 +1,112 @@
+#include "catalogue/file_store.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace garnovik {
+namespace {
+
+struct Stored {
+  uint32_t index;
+  std::string description;
+  std::string password;
+};
+
+// Files n entries into each of the chains in turn, as a scan meets records
+// of interleaved areas, each with texts of its own.
+std::vector<std::vector<Stored>> fillInTurn(FileStore& store, std::vector<StoreChain>& chains,
+                                            int n) {
+  std::vector<std::vector<Stored>> stored(chains.size());
+  for (int k = 0; k < n; ++k) {
+    for (size_t c = 0; c < chains.size(); ++c) {
+      Stored s;
+      s.index = newFileEntry(store, chains[c]);
+      s.description = std::string(static_cast<size_t>(k % 61), static_cast<char>('a' + c));
+      s.password = std::to_string(k % 1000);
+      FileEntry& e = entryAt(store, s.index);
+      e.size = k;
+      char* at = entryTextSpace(store, chains[c]);
+      s.description.copy(at, s.description.size());
+      s.password.copy(at + s.description.size(), s.password.size());
+      keepEntryTexts(chains[c], e, s.description.size(), s.password.size());
+      stored[c].push_back(s);
+    }
+  }
+  return stored;
+}
+
+TEST(FileStore, InterleavedChainsKeepTheirArrivalOrderAndTexts) {
+  FileStore store;
+  std::vector<StoreChain> chains(5);
+  // Enough for every chain to pass its largest chunk size and the first
+  // block's end.
+  const int n = 40000;
+  auto stored = fillInTurn(store, chains, n);
+  EXPECT_EQ(store.entryCount, 5u * n);
+  EXPECT_GT(store.entryBlocks.size(), 1u);
+  EXPECT_GT(store.textBlocks.size(), 1u);
+  std::vector<bool> used(store.entryTop, false);
+  for (const auto& chain : stored) {
+    for (size_t k = 0; k < chain.size(); ++k) {
+      const Stored& s = chain[k];
+      if (k > 0) {
+        EXPECT_GT(s.index, chain[k - 1].index);  // arrival order within a chain
+      }
+      ASSERT_LT(s.index, store.entryTop);
+      EXPECT_FALSE(used[s.index]);  // no two entries share an index
+      used[s.index] = true;
+      const FileEntry& e = entryAt(store, s.index);
+      ASSERT_EQ(e.size, static_cast<int32_t>(k));
+      ASSERT_EQ(entryDescription(store, e), s.description);
+      ASSERT_EQ(entryPassword(store, e), s.password);
+    }
+  }
+}
+
+TEST(FileStore, SmallChainsTakeLittleRoomAndLargeOnesStayTogether) {
+  FileStore store;
+  std::vector<StoreChain> small(900);
+  fillInTurn(store, small, 3);
+  // Nine hundred lists of three files fill a kilobyte chunk of entries each.
+  EXPECT_EQ(store.entryBlocks.size(), 1u);
+  EXPECT_EQ(store.entryTop, 900u * 64);
+
+  // However the arrivals of fifty lists interleave, each list's entries and
+  // texts stand in few 64 KiB stretches of memory: the chunks' count, and a
+  // few for the small first chunks, not the store's size.
+  FileStore big;
+  std::vector<StoreChain> chains(50);
+  auto stored = fillInTurn(big, chains, 20000);
+  for (const auto& chain : stored) {
+    std::set<uint64_t> entryStretches;
+    std::set<uint64_t> textStretches;
+    size_t textBytes = 0;
+    for (const Stored& s : chain) {
+      entryStretches.insert(s.index * sizeof(FileEntry) / 65536);
+      const FileEntry& e = entryAt(big, s.index);
+      textStretches.insert(e.text / 65536);
+      textStretches.insert((e.text + e.descriptionLength + e.passwordLength) / 65536);
+      textBytes += e.descriptionLength + e.passwordLength;
+    }
+    EXPECT_LE(entryStretches.size(), chain.size() * sizeof(FileEntry) / 65536 + 8);
+    EXPECT_LE(textStretches.size(), textBytes / 65536 + 8);
+  }
+}
+
+TEST(FileStore, TextsAreKeptAndCut) {
+  FileStore store;
+  uint32_t i = newFileEntry(store);
+  setEntryTexts(store, entryAt(store, i), std::string(70, 'd'), "SECRETPASSWORD99");
+  uint32_t j = newFileEntry(store);
+  setEntryTexts(store, entryAt(store, j), "", "P");
+  EXPECT_EQ(entryDescription(store, entryAt(store, i)), std::string(60, 'd'));
+  EXPECT_EQ(entryPassword(store, entryAt(store, i)), "SECRETPASSWORD");
+  EXPECT_EQ(entryDescription(store, entryAt(store, j)), "");
+  EXPECT_EQ(entryPassword(store, entryAt(store, j)), "P");
+}
+
+}  // namespace
+}  // namespace garnovik
