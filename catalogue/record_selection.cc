@@ -57,8 +57,11 @@ void expectRecordsHandler(void* selection, size_t records) {
     s.lists->list[1].keys.reserve(records);
     return;
   }
-  // Room for an even share each: a list that outgrows it grows as it must.
-  const size_t share = records / static_cast<size_t>(s.lists->count) + 1;
+  // Room for an even share each, and an eighth more: areas of the same size
+  // differ by chance, and a list that outgrows its room is copied. Room never
+  // used takes no memory. A list that outgrows it grows as it must.
+  const size_t even = records / static_cast<size_t>(s.lists->count) + 1;
+  const size_t share = even + even / 8;
   for (int a = 1; a <= s.lists->count; ++a)
     s.lists->list[static_cast<size_t>(a)].keys.reserve(share);
 }
