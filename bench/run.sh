@@ -14,8 +14,8 @@
 #          of the listing's size written in 1 MiB writes with early writeback,
 #          synced, renamed over the old one, the directory synced: the disk's
 #          own share of a run.
-# Every round runs each command once, in turn, after a sync, each round in
-# another rotation, so the machine's swings fall on all of them alike; the medians of the rounds are reported, each garnovik
+# Every round runs each command once, after a sync, each round in another
+# shuffled order, so the machine's swings fall on all of them alike; the medians of the rounds are reported, each garnovik
 # figure as a ratio to both references, with the previous binary's beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -72,12 +72,23 @@ cases=(
 )
 declare -A times peaks
 count=${#cases[@]}
+RANDOM=1989  # the same orders in every benchmark run
 for ((round = 0; round <= rounds; round++)); do  # round 0 warms up
-  # Each round starts one case further on: the run after a reference, which
-  # meets the memory and the disk as that left them, is a different one each
-  # time.
+  # Each round runs the cases in another order, shuffled: a run meets the
+  # memory and the disk as the one before left them (on this machine a run
+  # right after the sort reference, which frees much memory, spends a fifth of
+  # a second more in the kernel), and with a fixed order, or one only rotated,
+  # the same case would always come after the same one.
+  order=()
+  for ((k = 0; k < count; k++)); do order+=("$k"); done
+  for ((k = count - 1; k > 0; k--)); do
+    j=$((RANDOM % (k + 1)))
+    t=${order[k]}
+    order[k]=${order[j]}
+    order[j]=$t
+  done
   for ((k = 0; k < count; k++)); do
-    c=${cases[$(((k + round) % count))]}
+    c=${cases[${order[k]}]}
     IFS='|' read -r name dir command <<<"$c"
     # What the last command left to write back is not the next one's cost.
     sync
