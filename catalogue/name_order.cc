@@ -1,6 +1,10 @@
 #include "catalogue/name_order.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace garnovik {
@@ -30,9 +34,81 @@ void insertionSort(NameKey* a, size_t n) {
 
 constexpr size_t kSmallRun = 32;
 
+// Runs of this many keys and more are sorted through a scratch area when
+// there is one (see sortThrough); the scratch area holds at most kScratchKeys.
+constexpr size_t kThroughRun = 1024;
+constexpr size_t kScratchKeys = size_t{1} << 18;  // 4 MiB
+
+struct ByteCounts {
+  uint32_t count[256];
+  unsigned lo;  // the least byte value met
+  unsigned hi;  // the greatest
+};
+
+// Counts the keys' name byte b. Names use few byte values: the loops over
+// them go from the least value met to the greatest only.
+void countBytes(const NameKey* a, size_t n, int b, ByteCounts& c) {
+  std::memset(c.count, 0, sizeof c.count);
+  unsigned lo = 255;
+  unsigned hi = 0;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned d = nameByte(a[i], b);
+    ++c.count[d];
+    lo = d < lo ? d : lo;
+    hi = d > hi ? d : hi;
+  }
+  c.lo = lo;
+  c.hi = hi;
+}
+
+// Copies from into to, by name byte b as counted in c.
+void distribute(const NameKey* from, NameKey* to, size_t n, int b, const ByteCounts& c) {
+  size_t next[256];
+  size_t sum = 0;
+  for (unsigned d = c.lo; d <= c.hi; ++d) {
+    next[d] = sum;
+    sum += c.count[d];
+  }
+  for (size_t i = 0; i < n; ++i) to[next[nameByte(from[i], b)]++] = from[i];
+}
+
+void radixSort(NameKey* a, size_t n, int b, NameKey* scratch);
+
+// A run sorted by way of the scratch area t (room for n keys): the keys go
+// to t by byte b and come back by byte b + 1, each pass reading its keys in
+// order; the swaps of the sort in place wait on one key after another, far
+// apart in memory. The buckets they make are sorted further on.
+void sortThrough(NameKey* a, size_t n, int b, NameKey* t) {
+  ByteCounts c;
+  countBytes(a, n, b, c);
+  distribute(a, t, n, b, c);
+  size_t at = 0;
+  for (unsigned d = c.lo; d <= c.hi; ++d) {
+    const size_t m = c.count[d];
+    if (m == 0) continue;
+    if (m <= kSmallRun || b + 1 == static_cast<int>(kNameCapacity)) {
+      std::memcpy(a + at, t + at, m * sizeof(NameKey));
+      radixSort(a + at, m, b + 1, nullptr);
+    } else {
+      ByteCounts c1;
+      countBytes(t + at, m, b + 1, c1);
+      distribute(t + at, a + at, m, b + 1, c1);
+      size_t at1 = at;
+      for (unsigned e = c1.lo; e <= c1.hi; ++e) {
+        // The bucket's own stretch of t is free now.
+        if (c1.count[e] > 1) radixSort(a + at1, c1.count[e], b + 2, t + at1);
+        at1 += c1.count[e];
+      }
+    }
+    at += m;
+  }
+}
+
 // A most-significant-byte-first radix sort in place (the American flag
 // sort), from name byte b on; runs of equal names end sorted by arrival.
-void radixSort(NameKey* a, size_t n, int b) {
+// With a scratch area (room for n keys, and for at most kScratchKeys), runs
+// that fit it are sorted through it.
+void radixSort(NameKey* a, size_t n, int b, NameKey* scratch) {
   for (;;) {
     if (n <= kSmallRun) {
       insertionSort(a, n);
@@ -42,18 +118,22 @@ void radixSort(NameKey* a, size_t n, int b) {
       std::sort(a, a + n, keyLess);
       return;
     }
-    size_t count[256] = {};
-    for (size_t i = 0; i < n; ++i) ++count[nameByte(a[i], b)];
-    if (count[nameByte(a[0], b)] == n) {  // one byte value here: the next byte
+    if (scratch != nullptr && n >= kThroughRun && n <= kScratchKeys) {
+      sortThrough(a, n, b, scratch);
+      return;
+    }
+    ByteCounts c;
+    countBytes(a, n, b, c);
+    if (c.lo == c.hi) {  // one byte value here: the next byte
       ++b;
       continue;
     }
     size_t start[257];
-    start[0] = 0;
-    for (unsigned d = 0; d < 256; ++d) start[d + 1] = start[d] + count[d];
+    start[c.lo] = 0;
+    for (unsigned d = c.lo; d <= c.hi; ++d) start[d + 1] = start[d] + c.count[d];
     size_t next[256];
-    for (unsigned d = 0; d < 256; ++d) next[d] = start[d];
-    for (unsigned d = 0; d < 256; ++d) {
+    for (unsigned d = c.lo; d <= c.hi; ++d) next[d] = start[d];
+    for (unsigned d = c.lo; d <= c.hi; ++d) {
       while (next[d] < start[d + 1]) {
         NameKey v = a[next[d]];
         unsigned dv = nameByte(v, b);
@@ -64,17 +144,24 @@ void radixSort(NameKey* a, size_t n, int b) {
         a[next[d]++] = v;
       }
     }
-    for (unsigned d = 0; d < 256; ++d) {
-      if (count[d] > 1) radixSort(a + start[d], count[d], b + 1);
+    for (unsigned d = c.lo; d <= c.hi; ++d) {
+      if (c.count[d] > 1) radixSort(a + start[d], c.count[d], b + 1, scratch);
     }
     return;
   }
 }
 
+// Room for the scratch area of runs of up to n keys; null when there is no
+// memory for it (the sort then works in place only).
+std::unique_ptr<NameKey[]> newScratch(size_t n) {
+  if (n < kThroughRun) return nullptr;
+  return std::unique_ptr<NameKey[]>(new (std::nothrow) NameKey[n < kScratchKeys ? n : kScratchKeys]);
+}
+
 // Puts one list's keys, which arrived in arrival order, in name order.
-void orderList(FileList& list) {
+void orderList(FileList& list, NameKey* scratch) {
   KeyArray& keys = list.keys;
-  radixSort(keys.data(), keys.size(), 0);
+  radixSort(keys.data(), keys.size(), 0, scratch);
   for (size_t g = 0; g < keys.size();) {
     size_t h = g + 1;
     while (h < keys.size() && sameName(keys[h], keys[g])) ++h;
@@ -96,11 +183,22 @@ void orderList(FileList& list) {
 }  // namespace
 
 void completeFileOrder(FileList& list) {
-  if (!list.ordered) orderList(list);
+  if (list.ordered) return;
+  std::unique_ptr<NameKey[]> scratch = newScratch(list.keys.size());
+  orderList(list, scratch.get());
 }
 
 void completeAreaOrders(AreaLists& lists) {
-  for (int a = 1; a <= lists.count; ++a) completeFileOrder(lists.list[static_cast<size_t>(a)]);
+  size_t most = 0;
+  for (int a = 1; a <= lists.count; ++a) {
+    const FileList& list = lists.list[static_cast<size_t>(a)];
+    if (!list.ordered && list.keys.size() > most) most = list.keys.size();
+  }
+  std::unique_ptr<NameKey[]> scratch = newScratch(most);
+  for (int a = 1; a <= lists.count; ++a) {
+    FileList& list = lists.list[static_cast<size_t>(a)];
+    if (!list.ordered) orderList(list, scratch.get());
+  }
 }
 
 }  // namespace garnovik

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -26,16 +27,66 @@ std::vector<int> fastOrder(const std::vector<std::string>& names) {
   }
   completeFileOrder(list);
   EXPECT_EQ(list.keys.size(), names.size());
+  std::vector<int> arrivalOf(store.entryTop, -1);
+  for (size_t k = 0; k < indices.size(); ++k) arrivalOf[indices[k]] = static_cast<int>(k);
   std::vector<int> order;
   for (const NameKey& key : list.keys) {
-    for (size_t k = 0; k < indices.size(); ++k) {
-      if (indices[k] == keyEntry(key)) {
-        order.push_back(static_cast<int>(k));
-        EXPECT_EQ(nameOf(key), names[k]);
-      }
+    int k = arrivalOf[keyEntry(key)];
+    order.push_back(k);
+    if (k >= 0) {
+      EXPECT_EQ(nameOf(key), names[static_cast<size_t>(k)]);
     }
   }
   return order;
+}
+
+bool nameLess(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  });
+}
+
+// A second reference, fast enough for large lists: the tie rules applied to
+// a stable sort of the names.
+std::vector<int> ruleOrder(const std::vector<std::string>& names) {
+  // Whether a greater name had arrived before each arrival.
+  std::vector<bool> greaterBefore(names.size(), false);
+  const std::string* greatest = nullptr;
+  for (size_t k = 0; k < names.size(); ++k) {
+    if (greatest != nullptr && nameLess(names[k], *greatest)) greaterBefore[k] = true;
+    if (greatest == nullptr || nameLess(*greatest, names[k])) greatest = &names[k];
+  }
+  std::vector<int> order(names.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return nameLess(names[static_cast<size_t>(a)], names[static_cast<size_t>(b)]);
+  });
+  for (size_t g = 0; g < order.size();) {
+    size_t h = g + 1;
+    const std::string& name = names[static_cast<size_t>(order[g])];
+    while (h < order.size() && names[static_cast<size_t>(order[h])] == name) ++h;
+    if (h - g > 1) {
+      int second = order[g + 1];
+      std::reverse(order.begin() + static_cast<std::ptrdiff_t>(g),
+                   order.begin() + static_cast<std::ptrdiff_t>(h));
+      if (!name.empty() && !greaterBefore[static_cast<size_t>(second)]) {
+        std::swap(order[h - 2], order[h - 1]);
+      }
+    }
+    g = h;
+  }
+  return order;
+}
+
+// Names of up to twelve bytes from a few byte values, so that equal names,
+// long shared prefixes and full-length names are common.
+std::vector<std::string> randomNames(std::mt19937& random, size_t n, const std::string& bytes) {
+  std::vector<std::string> names(n);
+  for (std::string& name : names) {
+    size_t length = random() % 4 == 0 ? random() % 13 : 10 + random() % 3;
+    for (size_t i = 0; i < length; ++i) name.push_back(bytes[random() % bytes.size()]);
+  }
+  return names;
 }
 
 // The reference: the walk from the head entry, on a plain linked list.
@@ -121,6 +172,57 @@ TEST(NameOrder, MatchesTheHeadWalkWithHighBytesAnywhere) {
       for (size_t i = 0; i < length; ++i) name.push_back(bytes[random() % sizeof bytes]);
     }
     ASSERT_EQ(fastOrder(names), headWalkOrder(names)) << "round " << round;
+  }
+}
+
+// Lists long enough for every path of the sort: sorted in place, through the
+// scratch area and through it again inside a bucket, down to whole names.
+TEST(NameOrder, MatchesBothReferencesOnLongLists) {
+  std::mt19937 random(2312);
+  const std::string few = "AB";
+  const std::string high = std::string("A\x7f\x80\xff", 4);
+  for (size_t n : {1500u, 5000u}) {
+    for (const std::string& bytes : {few, high}) {
+      std::vector<std::string> names = randomNames(random, n, bytes);
+      std::vector<int> walk = headWalkOrder(names);
+      ASSERT_EQ(ruleOrder(names), walk) << n;
+      ASSERT_EQ(fastOrder(names), walk) << n;
+    }
+  }
+  // More keys than the scratch area holds, and many of one full-length name.
+  std::vector<std::string> names = randomNames(random, 300000, "ABC");
+  for (int k = 0; k < 3000; ++k) names[random() % names.size()] = "ABCDEFGHIJKL";
+  EXPECT_EQ(fastOrder(names), ruleOrder(names));
+}
+
+// The lists of every area share one scratch area, sized for the longest.
+TEST(NameOrder, AreaListsOfEverySizeShareTheSort) {
+  std::mt19937 random(2412);
+  const size_t sizes[] = {0, 6000, 40, 1200, 1};
+  FileStore store;
+  AreaLists lists;
+  createAreaLists(lists, 5, store);
+  std::vector<std::vector<std::string>> names(5);
+  std::vector<std::vector<uint32_t>> entries(5);
+  for (size_t a = 0; a < 5; ++a) names[a] = randomNames(random, sizes[a], "AB\xe9");
+  for (size_t k = 0; k < 6000; ++k) {  // arrivals of the areas interleaved
+    for (size_t a = 0; a < 5; ++a) {
+      if (k >= sizes[a]) continue;
+      FileList& list = lists.list[a + 1];
+      entries[a].push_back(newFileEntry(store, list.chain));
+      insertSorted(list, entries[a].back(), names[a][k]);
+    }
+  }
+  completeAreaOrders(lists);
+  for (size_t a = 0; a < 5; ++a) {
+    const FileList& list = lists.list[a + 1];
+    ASSERT_TRUE(list.ordered);
+    std::vector<int> order;
+    for (const NameKey& key : list.keys) {
+      auto at = std::find(entries[a].begin(), entries[a].end(), keyEntry(key));
+      order.push_back(static_cast<int>(at - entries[a].begin()));
+    }
+    EXPECT_EQ(order, ruleOrder(names[a])) << "area " << a + 1;
   }
 }
 
