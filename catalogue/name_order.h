@@ -13,11 +13,13 @@
 
 namespace garnovik {
 
-// Puts the list's keys in name order, by a radix sort in place; it cannot
-// fail.
+// Puts the list's keys in name order, by a radix sort; it cannot fail. Runs
+// of keys up to a few megabytes go through a scratch area made for the sort,
+// the largest are sorted in place (and without memory for the scratch area,
+// all of them).
 void completeFileOrder(FileList& list);
 
-// The same for every area's list.
+// The same for every area's list, with one scratch area for them all.
 void completeAreaOrders(AreaLists& lists);
 
 }  // namespace garnovik
