@@ -102,6 +102,7 @@ char* putLongEntry(char* p, const FileStore& store, std::string_view name, const
 // straight into it; it is handed over once it holds a part's size.
 struct Part {
   static constexpr size_t kSlack = 4096;  // more than any entry, heading or title takes
+  static_assert(kMaxEntryBytes <= kSlack, "an entry fits in the part's slack");
   std::unique_ptr<char[]> bytes{new char[kListingPartSize + kSlack]};
   size_t used = 0;
   ListingSink* sink = nullptr;
