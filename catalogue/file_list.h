@@ -99,8 +99,10 @@ inline bool isEmpty(const FileList& list) { return list.keys.empty(); }
 FileList newFileList(FileStore& store);
 
 // Files an arrival: the new, filled entry with its name joins the list, which
-// is in name order again only once its order is completed. Throws
-// std::bad_alloc.
+// is in name order again only once its order is completed. The order tells
+// arrivals of equal names apart by their entries' indices, which must grow
+// with arrival: a list's entries are made in one chain (the list's own).
+// Throws std::bad_alloc.
 void insertSorted(FileList& list, uint32_t entry, std::string_view name);
 
 }  // namespace garnovik
