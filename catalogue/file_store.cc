@@ -32,7 +32,7 @@ void carveEntries(FileStore& store, StoreChain& chain) {
   if (store.entryTop == store.entryBlocks.size() * uint64_t{kEntriesPerBlock}) {
     if (store.entryTop >= kMaxEntries) throw std::bad_alloc();
     std::unique_ptr<EntryBlock> block(new EntryBlock);
-    adviseHugePages(block.get(), sizeof(EntryBlock));
+    adviseFilledBlock(block.get());
     store.entryBlocks.push_back(std::move(block));
   }
   const uint64_t blockEnd = store.entryBlocks.size() * uint64_t{kEntriesPerBlock};
@@ -52,7 +52,7 @@ void carveTexts(FileStore& store, StoreChain& chain) {
   if (store.textTop + kMostText > blockEnd) {
     if (store.textBlocks.size() >= (uint64_t{1} << 32) / kTextBlockSize) throw std::bad_alloc();
     std::unique_ptr<TextBlock> block(new TextBlock);
-    adviseHugePages(block.get(), sizeof(TextBlock));
+    adviseFilledBlock(block.get());
     store.textBlocks.push_back(std::move(block));
     store.textTop = blockEnd;
     blockEnd += kTextBlockSize;

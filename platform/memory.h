@@ -25,6 +25,11 @@ constexpr size_t kBlockAlignment = kHugePageSize;
 // huge pages).
 void adviseHugePages(void* block, size_t size);
 
+// The same for a block of kHugePageSize bytes that is to be filled from its
+// start to its end. Past the first blocks, its pages are made in one go where
+// the system can, rather than at a page fault each.
+void adviseFilledBlock(void* block);
+
 // Asks the processor to fetch the memory at address ahead of its use: walks
 // in name order visit entries far apart in memory.
 inline void prefetchForRead(const void* address) {

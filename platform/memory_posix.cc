@@ -26,4 +26,16 @@ void adviseHugePages(void* block, size_t size) {
 #endif
 }
 
+void adviseFilledBlock(void* block) {
+  if (gAdvised + kHugePageSize <= kHugePageBudget) {
+    adviseHugePages(block, kHugePageSize);
+    return;
+  }
+#ifdef MADV_POPULATE_WRITE
+  // A hint too: where it fails (an older kernel, memory short) the pages come
+  // at their faults as ever.
+  ::madvise(block, kHugePageSize, MADV_POPULATE_WRITE);
+#endif
+}
+
 }  // namespace garnovik

@@ -6,4 +6,6 @@ namespace garnovik {
 // blocks work the same without them.
 void adviseHugePages(void*, size_t) {}
 
+void adviseFilledBlock(void*) {}
+
 }  // namespace garnovik
