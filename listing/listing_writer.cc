@@ -61,19 +61,43 @@ char* putName(char* p, std::string_view name) {
   return p;
 }
 
-char* putShortEntry(char* p, const FileStore& store, std::string_view name, const FileEntry& e) {
+// The bytes of word that are zero: 0x80 in each of them, nothing elsewhere.
+constexpr uint64_t kLowSevens = 0x7f7f7f7f7f7f7f7full;
+uint64_t zeroBytes(uint64_t word) {
+  return ~(((word & kLowSevens) + kLowSevens) | word | kLowSevens);
+}
+
+// The key's name as %-12s. A key holds the name's bytes most significant
+// first and zeros after them (names hold no NUL): while none of the twelve is
+// a line feed, they are written as they stand, the zeros as blanks.
+char* putKeyName(char* p, const NameKey& key) {
+  constexpr uint64_t kLineFeeds = 0x0a0a0a0a0a0a0a0aull;
+  const uint64_t low = uint64_t{key.low} << 32;  // the last four bytes, as the first four of a word
+  if ((zeroBytes(key.high ^ kLineFeeds) | (zeroBytes(low ^ kLineFeeds) & ~0xffffffffull)) != 0) {
+    char bytes[kNameCapacity];
+    return putName(p, std::string_view(bytes, keyName(key, bytes)));
+  }
+  // 0x80 in a zero byte, shifted to 0x01, times a blank.
+  const uint64_t high = key.high | (zeroBytes(key.high) >> 7) * ' ';
+  const uint64_t rest = low | (zeroBytes(low) >> 7) * ' ';
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<char>(high >> (56 - 8 * i));
+  for (int i = 0; i < 4; ++i) p[8 + i] = static_cast<char>(rest >> (56 - 8 * i));
+  return p + kNameWidth;
+}
+
+char* putShortEntry(char* p, const FileStore& store, const NameKey& key, const FileEntry& e) {
   p = putLineBreak(p);
-  p = putName(p, name);
+  p = putKeyName(p, key);
   *p++ = ' ';
   p = putNumber(p, sizeInThousands(e.size), 3);
   p = put(p, "K ");
   return putDosText(p, entryDescription(store, e));
 }
 
-char* putLongEntry(char* p, const FileStore& store, std::string_view name, const FileEntry& e,
+char* putLongEntry(char* p, const FileStore& store, const NameKey& key, const FileEntry& e,
                    char passwords, char offline) {
   p = putLineBreak(p);
-  p = putName(p, name);
+  p = putKeyName(p, key);
   p = put(p, "  Size: ");
   p = putNumber(p, e.size, 7);
   p = put(p, "  Date: ");
@@ -183,10 +207,8 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
         prefetchForRead(entryDescription(store, entryAt(store, keyEntry(keys[k + 8]))).data());
       }
       const FileEntry& e = entryAt(store, keyEntry(keys[k]));
-      char nameBytes[kNameCapacity];
-      std::string_view name(nameBytes, keyName(keys[k], nameBytes));
-      part.grewTo(longLayout ? putLongEntry(part.end(), store, name, e, passwords, offline)
-                             : putShortEntry(part.end(), store, name, e));
+      part.grewTo(longLayout ? putLongEntry(part.end(), store, keys[k], e, passwords, offline)
+                             : putShortEntry(part.end(), store, keys[k], e));
     }
   }
   text.clear();

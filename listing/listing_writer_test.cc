@@ -195,6 +195,31 @@ TEST(ListingWriter, NothingSelectedAndTitleWidths) {
   }
 }
 
+// Names of every length, of high bytes and blanks, and with line feeds at
+// the start, inside and at the end, each padded to twelve characters in both
+// layouts. One file per area keeps every name's line where it is expected.
+TEST(ListingWriter, NamesOfEveryLengthArePaddedToTwelve) {
+  const std::string full = "\xff\x80 A\x7f.Z\xe9IP12";
+  std::vector<std::string> names;
+  for (size_t n = 1; n <= kNameCapacity; ++n) names.push_back(full.substr(0, n));
+  names.push_back("\nLEAD");
+  names.push_back("MID\nDLE.ZIP");
+  names.push_back("ENDS.WITH.\n");
+  names.push_back(std::string("\n", 1) + std::string(11, 'x'));
+  for (const std::string& name : names) {
+    std::vector<BoardFile> files = {{1, name.c_str(), 5000, 45000, 3, 0, "", "d"}};
+    Board board(files, false);
+    std::string shown;
+    for (char c : name) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    shown += std::string(kNameCapacity - name.size(), ' ');
+    const std::string area = kTitle + "\r\n\r\nArea 1: Uploads\r\n" + kRule + "\r\n";
+    EXPECT_EQ(board.write("Y", "Y", "Y", false), area + shown + "   5K d" + kEnd) << name;
+    std::string longLayout = board.write("Y", "N", "Y", false);
+    EXPECT_EQ(longLayout.substr(0, area.size() + shown.size() + 8), area + shown + "  Size: ")
+        << name;
+  }
+}
+
 // The sink is handed parts of about a megabyte, in order, and nothing is
 // kept back: the parts make the whole listing.
 TEST(ListingWriter, LargeListingIsHandedOverInParts) {
