@@ -204,7 +204,10 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
       // entries, and then their texts, ahead of their use.
       if (k + 16 < n) prefetchForRead(&entryAt(store, keyEntry(keys[k + 16])));
       if (k + 8 < n) {
-        prefetchForRead(entryDescription(store, entryAt(store, keyEntry(keys[k + 8]))).data());
+        // A description often runs into a second cache line.
+        std::string_view ahead = entryDescription(store, entryAt(store, keyEntry(keys[k + 8])));
+        prefetchForRead(ahead.data());
+        prefetchForRead(ahead.data() + ahead.size());
       }
       const FileEntry& e = entryAt(store, keyEntry(keys[k]));
       part.grewTo(longLayout ? putLongEntry(part.end(), store, keys[k], e, passwords, offline)
