@@ -34,6 +34,13 @@ void insertionSort(NameKey* a, size_t n) {
 
 constexpr size_t kSmallRun = 32;
 
+// finishSmallBuckets: once a run is split into buckets by a byte and its
+// large buckets are sorted, one insertion sort over the whole run sorts all
+// its small buckets at once. A key only moves within its own bucket (of at
+// most kSmallRun keys) and a sorted key not at all, so the pass costs little
+// more than a look at every key, and far less than a call for each small
+// bucket, of which a deep level has thousands of one or two keys.
+
 // Runs of this many keys and more are sorted through a scratch area when
 // there is one (see sortThrough); the scratch area holds at most kScratchKeys.
 constexpr size_t kThroughRun = 1024;
@@ -94,11 +101,17 @@ void sortThrough(NameKey* a, size_t n, int b, NameKey* t) {
       countBytes(t + at, m, b + 1, c1);
       distribute(t + at, a + at, m, b + 1, c1);
       size_t at1 = at;
+      bool small = false;
       for (unsigned e = c1.lo; e <= c1.hi; ++e) {
         // The bucket's own stretch of t is free now.
-        if (c1.count[e] > 1) radixSort(a + at1, c1.count[e], b + 2, t + at1);
+        if (c1.count[e] > kSmallRun) {
+          radixSort(a + at1, c1.count[e], b + 2, t + at1);
+        } else if (c1.count[e] > 1) {
+          small = true;
+        }
         at1 += c1.count[e];
       }
+      if (small) insertionSort(a + at, m);  // see finishSmallBuckets
     }
     at += m;
   }
@@ -144,9 +157,15 @@ void radixSort(NameKey* a, size_t n, int b, NameKey* scratch) {
         a[next[d]++] = v;
       }
     }
+    bool small = false;
     for (unsigned d = c.lo; d <= c.hi; ++d) {
-      if (c.count[d] > 1) radixSort(a + start[d], c.count[d], b + 1, scratch);
+      if (c.count[d] > kSmallRun) {
+        radixSort(a + start[d], c.count[d], b + 1, scratch);
+      } else if (c.count[d] > 1) {
+        small = true;
+      }
     }
+    if (small) insertionSort(a, n);  // see finishSmallBuckets
     return;
   }
 }
