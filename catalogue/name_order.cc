@@ -41,8 +41,9 @@ constexpr size_t kSmallRun = 32;
 // more than a look at every key, and far less than a call for each small
 // bucket, of which a deep level has thousands of one or two keys.
 
-// Runs of this many keys and more are sorted through a scratch area when
-// there is one (see sortThrough); the scratch area holds at most kScratchKeys.
+// Runs are sorted through a scratch area when there is one (see
+// sortThrough), which holds at most kScratchKeys; runs of this many keys and
+// more go there and back by two bytes, shorter ones by one.
 constexpr size_t kThroughRun = 1024;
 constexpr size_t kScratchKeys = size_t{1} << 18;  // 4 MiB
 
@@ -89,6 +90,22 @@ void sortThrough(NameKey* a, size_t n, int b, NameKey* t) {
   ByteCounts c;
   countBytes(a, n, b, c);
   distribute(a, t, n, b, c);
+  if (n < kThroughRun) {
+    // A short run: back at once, and its buckets sorted where they stand.
+    std::memcpy(a, t, n * sizeof(NameKey));
+    size_t at = 0;
+    bool small = false;
+    for (unsigned d = c.lo; d <= c.hi; ++d) {
+      if (c.count[d] > kSmallRun) {
+        radixSort(a + at, c.count[d], b + 1, t + at);
+      } else if (c.count[d] > 1) {
+        small = true;
+      }
+      at += c.count[d];
+    }
+    if (small) insertionSort(a, n);  // see finishSmallBuckets
+    return;
+  }
   size_t at = 0;
   for (unsigned d = c.lo; d <= c.hi; ++d) {
     const size_t m = c.count[d];
@@ -131,7 +148,7 @@ void radixSort(NameKey* a, size_t n, int b, NameKey* scratch) {
       std::sort(a, a + n, keyLess);
       return;
     }
-    if (scratch != nullptr && n >= kThroughRun && n <= kScratchKeys) {
+    if (scratch != nullptr && n <= kScratchKeys) {
       sortThrough(a, n, b, scratch);
       return;
     }
@@ -173,7 +190,7 @@ void radixSort(NameKey* a, size_t n, int b, NameKey* scratch) {
 // Room for the scratch area of runs of up to n keys; null when there is no
 // memory for it (the sort then works in place only).
 std::unique_ptr<NameKey[]> newScratch(size_t n) {
-  if (n < kThroughRun) return nullptr;
+  if (n <= kSmallRun) return nullptr;
   return std::unique_ptr<NameKey[]>(new (std::nothrow) NameKey[n < kScratchKeys ? n : kScratchKeys]);
 }
 
