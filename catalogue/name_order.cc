@@ -82,6 +82,24 @@ void distribute(const NameKey* from, NameKey* to, size_t n, int b, const ByteCou
 
 void radixSort(NameKey* a, size_t n, int b, NameKey* scratch);
 
+// Sorts the buckets of a run that stands split by name byte b, as counted in
+// c: the large ones from byte b + 1 on, the small ones all at once (see
+// finishSmallBuckets). The scratch area, if any, is free for them: no bucket
+// is longer than the free stretch at its start.
+void sortBuckets(NameKey* a, size_t n, int b, const ByteCounts& c, NameKey* scratch) {
+  size_t at = 0;
+  bool small = false;
+  for (unsigned d = c.lo; d <= c.hi; ++d) {
+    if (c.count[d] > kSmallRun) {
+      radixSort(a + at, c.count[d], b + 1, scratch);
+    } else if (c.count[d] > 1) {
+      small = true;
+    }
+    at += c.count[d];
+  }
+  if (small) insertionSort(a, n);
+}
+
 // A run sorted by way of the scratch area t (room for n keys): the keys go
 // to t by byte b and come back by byte b + 1, each pass reading its keys in
 // order; the swaps of the sort in place wait on one key after another, far
@@ -93,17 +111,7 @@ void sortThrough(NameKey* a, size_t n, int b, NameKey* t) {
   if (n < kThroughRun) {
     // A short run: back at once, and its buckets sorted where they stand.
     std::memcpy(a, t, n * sizeof(NameKey));
-    size_t at = 0;
-    bool small = false;
-    for (unsigned d = c.lo; d <= c.hi; ++d) {
-      if (c.count[d] > kSmallRun) {
-        radixSort(a + at, c.count[d], b + 1, t + at);
-      } else if (c.count[d] > 1) {
-        small = true;
-      }
-      at += c.count[d];
-    }
-    if (small) insertionSort(a, n);  // see finishSmallBuckets
+    sortBuckets(a, n, b, c, t);
     return;
   }
   size_t at = 0;
@@ -117,18 +125,8 @@ void sortThrough(NameKey* a, size_t n, int b, NameKey* t) {
       ByteCounts c1;
       countBytes(t + at, m, b + 1, c1);
       distribute(t + at, a + at, m, b + 1, c1);
-      size_t at1 = at;
-      bool small = false;
-      for (unsigned e = c1.lo; e <= c1.hi; ++e) {
-        // The bucket's own stretch of t is free now.
-        if (c1.count[e] > kSmallRun) {
-          radixSort(a + at1, c1.count[e], b + 2, t + at1);
-        } else if (c1.count[e] > 1) {
-          small = true;
-        }
-        at1 += c1.count[e];
-      }
-      if (small) insertionSort(a + at, m);  // see finishSmallBuckets
+      // t is free now up to this bucket's end: the later buckets stand after it.
+      sortBuckets(a + at, m, b + 1, c1, t);
     }
     at += m;
   }
@@ -174,15 +172,7 @@ void radixSort(NameKey* a, size_t n, int b, NameKey* scratch) {
         a[next[d]++] = v;
       }
     }
-    bool small = false;
-    for (unsigned d = c.lo; d <= c.hi; ++d) {
-      if (c.count[d] > kSmallRun) {
-        radixSort(a + start[d], c.count[d], b + 1, scratch);
-      } else if (c.count[d] > 1) {
-        small = true;
-      }
-    }
-    if (small) insertionSort(a, n);  // see finishSmallBuckets
+    sortBuckets(a, n, b, c, scratch);
     return;
   }
 }
