@@ -45,7 +45,8 @@ struct FileEntry {
 constexpr size_t kEntriesPerBlock = kHugePageSize / sizeof(FileEntry);
 constexpr size_t kTextBlockSize = kHugePageSize;
 
-static_assert(sizeof(FileEntry) * kEntriesPerBlock == kHugePageSize, "an entry block is a huge page");
+static_assert(sizeof(FileEntry) * kEntriesPerBlock == kHugePageSize,
+              "an entry block is a huge page");
 
 struct alignas(kBlockAlignment) EntryBlock {
   FileEntry entries[kEntriesPerBlock];

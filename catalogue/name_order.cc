@@ -181,7 +181,8 @@ void radixSort(NameKey* a, size_t n, int b, NameKey* scratch) {
 // memory for it (the sort then works in place only).
 std::unique_ptr<NameKey[]> newScratch(size_t n) {
   if (n <= kSmallRun) return nullptr;
-  return std::unique_ptr<NameKey[]>(new (std::nothrow) NameKey[n < kScratchKeys ? n : kScratchKeys]);
+  return std::unique_ptr<NameKey[]>(new (std::nothrow)
+                                        NameKey[n < kScratchKeys ? n : kScratchKeys]);
 }
 
 // Puts one list's keys, which arrived in arrival order, in name order.

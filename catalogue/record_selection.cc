@@ -57,13 +57,23 @@ void expectRecordsHandler(void* selection, size_t records) {
     s.lists->list[1].keys.reserve(records);
     return;
   }
-  // Room for an even share each, and an eighth more: areas of the same size
-  // differ by chance, and a list that outgrows its room is copied. Room never
-  // used takes no memory. A list that outgrows it grows as it must.
-  const size_t even = records / static_cast<size_t>(s.lists->count) + 1;
+  // Only the selected areas' lists are filled: room for an even share each,
+  // and an eighth more (areas of the same size differ by chance, and a list
+  // that outgrows its room is copied; one that outgrows it grows as it must).
+  // The room is faulted in at once, not a page at a time as the list fills
+  // it: it costs up to the room's 18 bytes a record even where records are
+  // passed over, and saves more than that in time.
+  int selected = 0;
+  for (int a = 1; a <= s.lists->count; ++a) selected += isSelected(*s.include, a) ? 1 : 0;
+  if (selected == 0) return;
+  const size_t even = records / static_cast<size_t>(selected) + 1;
   const size_t share = even + even / 8;
-  for (int a = 1; a <= s.lists->count; ++a)
-    s.lists->list[static_cast<size_t>(a)].keys.reserve(share);
+  for (int a = 1; a <= s.lists->count; ++a) {
+    if (!isSelected(*s.include, a)) continue;
+    KeyArray& keys = s.lists->list[static_cast<size_t>(a)].keys;
+    keys.reserve(share);
+    prefaultMemory(keys.data(), keys.capacity() * sizeof(NameKey));
+  }
 }
 
 void selectRecordHandler(void* selection, ByteRange record) {

@@ -34,8 +34,8 @@ void selectRecord(Selection& selection, ByteRange record);
 void selectRecordHandler(void* selection, ByteRange record);
 
 // Told how many records the catalogue holds: in combined mode the one list
-// makes room for them all at once, in the normal mode every list for an even
-// share. Throws std::bad_alloc.
+// makes room for them all at once, in the normal mode every selected area's
+// list for an even share of them. Throws std::bad_alloc.
 void expectRecordsHandler(void* selection, size_t records);
 
 }  // namespace garnovik

@@ -146,5 +146,33 @@ TEST(SelectRecord, FieldsAreCopiedAndCut) {
   EXPECT_EQ(e.downloads, -2);
 }
 
+// Room is made ahead only in the lists that records can reach: the selected
+// areas' in the normal mode, the one list in the combined mode.
+TEST(SelectRecord, RoomIsMadeForTheSelectedAreasOnly) {
+  Board board(4, "Y", "Y", "2,3");
+  Selection normal = makeSelection(board.config, board.include, false, *board.areas, board.store);
+  expectRecordsHandler(&normal, 1000);
+  EXPECT_EQ(board.areas->list[1].keys.capacity(), 0u);
+  EXPECT_GE(board.areas->list[2].keys.capacity(), 500u);
+  EXPECT_GE(board.areas->list[3].keys.capacity(), 500u);
+  EXPECT_EQ(board.areas->list[4].keys.capacity(), 0u);
+  board.file(named("A.ZIP", 2), false);
+  board.file(named("B.ZIP", 1), false);
+  EXPECT_EQ(board.listed(), "2:A.ZIP");
+
+  Board combined(4, "Y", "Y", "2,3");
+  Selection one =
+      makeSelection(combined.config, combined.include, true, *combined.areas, combined.store);
+  expectRecordsHandler(&one, 1000);
+  EXPECT_GE(combined.areas->list[1].keys.capacity(), 1000u);
+  EXPECT_EQ(combined.areas->list[2].keys.capacity(), 0u);
+
+  Board none(4, "Y", "Y", "7");
+  Selection nothing = makeSelection(none.config, none.include, false, *none.areas, none.store);
+  expectRecordsHandler(&nothing, 1000);
+  for (int a = 1; a <= 4; ++a)
+    EXPECT_EQ(none.areas->list[static_cast<size_t>(a)].keys.capacity(), 0u);
+}
+
 }  // namespace
 }  // namespace garnovik

@@ -30,6 +30,11 @@ void adviseHugePages(void* block, size_t size);
 // the system can, rather than at a page fault each.
 void adviseFilledBlock(void* block);
 
+// Makes the pages of memory that is about to be written, in one go where the
+// system can, rather than at a page fault each (on this project's machines a
+// fault costs microseconds). A hint: nothing changes where it fails.
+void prefaultMemory(void* start, size_t size);
+
 // Asks the processor to fetch the memory at address ahead of its use: walks
 // in name order visit entries far apart in memory.
 inline void prefetchForRead(const void* address) {

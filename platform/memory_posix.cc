@@ -1,4 +1,7 @@
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include "platform/memory.h"
 
@@ -35,6 +38,21 @@ void adviseFilledBlock(void* block) {
   // A hint too: where it fails (an older kernel, memory short) the pages come
   // at their faults as ever.
   ::madvise(block, kHugePageSize, MADV_POPULATE_WRITE);
+#endif
+}
+
+void prefaultMemory(void* start, size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  static const uintptr_t kPage = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  if (kPage == 0 || (kPage & (kPage - 1)) != 0) return;
+  // The whole pages inside the range only: the first and last may be shared
+  // with other memory.
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + kPage - 1) & ~(kPage - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + size) & ~(kPage - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)start;
+  (void)size;
 #endif
 }
 

@@ -8,4 +8,6 @@ void adviseHugePages(void*, size_t) {}
 
 void adviseFilledBlock(void*) {}
 
+void prefaultMemory(void*, size_t) {}
+
 }  // namespace garnovik
