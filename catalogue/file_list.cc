@@ -38,7 +38,10 @@ FileList newFileList(FileStore& store) {
 }
 
 void insertSorted(FileList& list, uint32_t entry, std::string_view name) {
-  NameKey key = makeNameKey(name, entry);
+  insertSorted(list, makeNameKey(name, entry));
+}
+
+void insertSorted(FileList& list, NameKey key) {
   bool greaterThere = false;
   if (list.keys.empty() || key.high > list.greatest.high ||
       (key.high == list.greatest.high && key.low > list.greatest.low)) {

@@ -105,6 +105,9 @@ FileList newFileList(FileStore& store);
 // Throws std::bad_alloc.
 void insertSorted(FileList& list, uint32_t entry, std::string_view name);
 
+// The same for an arrival whose key is made (its tie-break bit clear).
+void insertSorted(FileList& list, NameKey key);
+
 }  // namespace garnovik
 
 #endif  // GARNOVIK_CATALOGUE_FILE_LIST_H_

@@ -1,5 +1,8 @@
 #include "catalogue/record_selection.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "hostdata/catalogue_format.h"
 #include "hostdata/length_prefixed.h"
 
@@ -15,6 +18,56 @@ Selection makeSelection(const ConfigValues& config, const IncludeMap& include, b
   selection.lists = &lists;
   selection.store = &store;
   return selection;
+}
+
+namespace {
+
+// 0x80 in each byte of word that is zero, nothing elsewhere.
+constexpr uint64_t kLowSevens = 0x7f7f7f7f7f7f7f7full;
+uint64_t zeroBytes(uint64_t word) {
+  return ~(((word & kLowSevens) + kLowSevens) | word | kLowSevens);
+}
+
+// Every byte of word from its first zero byte (the most significant first)
+// on: 0xff in those, 0 before.
+uint64_t fromFirstZero(uint64_t word) {
+  uint64_t zeros = zeroBytes(word);
+  zeros |= zeros >> 8;
+  zeros |= zeros >> 16;
+  zeros |= zeros >> 32;
+  return (zeros >> 7) * 0xff;
+}
+
+}  // namespace
+
+NameKey recordNameKey(ByteRange record, uint32_t entry) {
+  constexpr size_t kField = 1 + kNameCapacity;  // the length byte and twelve characters
+  if (record.size < kRecordNameOffset + kField) {
+    char name[kNameCapacity];
+    size_t length = copyLengthPrefixed(record, kRecordNameOffset, name, kNameCapacity);
+    return makeNameKey(std::string_view(name, length), entry);
+  }
+  const ByteRange field{record.data + kRecordNameOffset, kField};
+  const int length = decodeI8(field, 0);
+  const size_t n = length <= 0 ? 0 : std::min(static_cast<size_t>(length), kNameCapacity);
+  // The characters as two numbers, the first the most significant, as
+  // makeNameKey packs them.
+  uint64_t high = 0;
+  for (size_t i = 1; i <= 8; ++i) high = high << 8 | byteAt(field, i);
+  uint64_t low = 0;  // bytes 8 to 11 of the name, as the top half
+  for (size_t i = 9; i <= 12; ++i) low = low << 8 | byteAt(field, i);
+  low <<= 32;
+  // Cut after n characters, then at the first NUL.
+  if (n < 8) {
+    high = n == 0 ? 0 : high & ~(~uint64_t{0} >> (8 * n));
+    low = 0;
+  } else {
+    low &= ~(~uint64_t{0} >> (8 * (n - 8)));
+  }
+  const uint64_t highCut = fromFirstZero(high);
+  high &= ~highCut;
+  low = highCut != 0 ? 0 : low & ~fromFirstZero(low | 0xffffffffull);
+  return NameKey{high, static_cast<uint32_t>(low >> 32), entry << 1};
 }
 
 void selectRecord(Selection& s, ByteRange record) {
@@ -33,8 +86,6 @@ void selectRecord(Selection& s, ByteRange record) {
   FileList& list = s.lists->list[static_cast<size_t>(target)];
   uint32_t index = newFileEntry(store, list.chain);
   FileEntry& e = entryAt(store, index);
-  char name[kNameCapacity];
-  size_t nameLength = copyLengthPrefixed(record, kRecordNameOffset, name, kNameCapacity);
   e.date = decodeU16(record, kRecordDateOffset);
   e.flags = flags;
   e.downloads = decodeI16(record, kRecordDownloadsOffset);
@@ -47,7 +98,7 @@ void selectRecord(Selection& s, ByteRange record) {
   size_t passwordLength = copyLengthPrefixed(record, kRecordPasswordOffset,
                                              texts + descriptionLength, kPasswordCapacity);
   keepEntryTexts(list.chain, e, descriptionLength, passwordLength);
-  insertSorted(list, index, std::string_view(name, nameLength));
+  insertSorted(list, recordNameKey(record, index));
 }
 
 void expectRecordsHandler(void* selection, size_t records) {

@@ -30,6 +30,11 @@ Selection makeSelection(const ConfigValues& config, const IncludeMap& include, b
 // defined at all). Throws std::bad_alloc when memory runs out.
 void selectRecord(Selection& selection, ByteRange record);
 
+// The key of the record's file name for the entry: the same as the key of
+// the name that copyLengthPrefixed takes from the record, made without
+// copying it.
+NameKey recordNameKey(ByteRange record, uint32_t entry);
+
 // selectRecord in the catalogue scan's handler form.
 void selectRecordHandler(void* selection, ByteRange record);
 

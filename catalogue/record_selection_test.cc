@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <string_view>
+#include <vector>
 
 #include "catalogue/name_order.h"
+#include "hostdata/catalogue_format.h"
+#include "hostdata/length_prefixed.h"
 #include "tools/fixture_builder.h"
 
 namespace garnovik {
@@ -144,6 +149,32 @@ TEST(SelectRecord, FieldsAreCopiedAndCut) {
   EXPECT_EQ(e.date, 45000);
   EXPECT_EQ(e.flags, 0x1248);
   EXPECT_EQ(e.downloads, -2);
+}
+
+// The key made straight from the record is the key of the name that
+// copyLengthPrefixed copies: for every length byte (negative ones too), NULs
+// anywhere, high bytes, and records cut short inside the name.
+TEST(SelectRecord, RecordNameKeyMatchesTheCopiedName) {
+  std::mt19937 random(2023);
+  const uint8_t bytes[] = {0, 'A', 'z', '.', 0x7f, 0x80, 0xff, '\n'};
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<uint8_t> record(kMinRecordLength, 0x55);
+    int lengths[] = {0, 1, 7, 8, 9, 11, 12, 13, 127, -1, -128};
+    record[kRecordNameOffset] = static_cast<uint8_t>(
+        round % 3 == 0 ? lengths[random() % 11] : static_cast<int>(random() % 256));
+    for (size_t i = 1; i <= kNameCapacity; ++i) {
+      record[kRecordNameOffset + i] = random() % 4 == 0 ? bytes[random() % 8] : 'N';
+    }
+    size_t size = round % 5 == 0 ? kRecordNameOffset + random() % 14 : record.size();
+    ByteRange range{record.data(), size};
+    char name[kNameCapacity];
+    size_t length = copyLengthPrefixed(range, kRecordNameOffset, name, kNameCapacity);
+    NameKey expected = makeNameKey(std::string_view(name, length), 77);
+    NameKey key = recordNameKey(range, 77);
+    ASSERT_EQ(key.high, expected.high) << round;
+    ASSERT_EQ(key.low, expected.low) << round;
+    ASSERT_EQ(key.tag, expected.tag) << round;
+  }
 }
 
 // Room is made ahead only in the lists that records can reach: the selected
