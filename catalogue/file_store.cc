@@ -1,5 +1,6 @@
 #include "catalogue/file_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -21,13 +22,18 @@ constexpr uint32_t kFirstTextChunk = 1024;
 constexpr uint32_t kLastTextChunk = 64 * 1024;
 constexpr size_t kMostText = kDescriptionCapacity + kPasswordCapacity;
 
-uint32_t nextChunkSize(uint32_t last, uint32_t first, uint32_t most) {
-  if (last == 0) return first;
-  return last >= most ? most : 2 * last;
+// Gives the chunk its next stretch from top on, up to the block's end, and
+// moves top past it.
+void takeChunk(StoreChunk& chunk, uint64_t& top, uint64_t blockEnd, uint32_t first,
+               uint32_t last) {
+  chunk.size = chunk.size == 0 ? first : chunk.size >= last ? last : 2 * chunk.size;
+  chunk.next = top;
+  chunk.end = std::min(top + chunk.size, blockEnd);
+  top = chunk.end;
 }
 
 // The chain's next entry chunk: from the last block's free room, else from a
-// new block.
+// new block. Blocks end on kMaxEntries, which is a whole number of them.
 void carveEntries(FileStore& store, StoreChain& chain) {
   if (store.entryTop == store.entryBlocks.size() * uint64_t{kEntriesPerBlock}) {
     if (store.entryTop >= kMaxEntries) throw std::bad_alloc();
@@ -35,14 +41,8 @@ void carveEntries(FileStore& store, StoreChain& chain) {
     adviseFilledBlock(block.get());
     store.entryBlocks.push_back(std::move(block));
   }
-  const uint64_t blockEnd = store.entryBlocks.size() * uint64_t{kEntriesPerBlock};
-  chain.entryChunk = nextChunkSize(chain.entryChunk, kFirstEntryChunk, kLastEntryChunk);
-  uint64_t end = store.entryTop + chain.entryChunk;
-  if (end > blockEnd) end = blockEnd;
-  if (end > kMaxEntries) end = kMaxEntries;
-  chain.nextEntry = static_cast<uint32_t>(store.entryTop);
-  chain.endEntry = static_cast<uint32_t>(end);
-  store.entryTop = end;
+  takeChunk(chain.entries, store.entryTop, store.entryBlocks.size() * uint64_t{kEntriesPerBlock},
+            kFirstEntryChunk, kLastEntryChunk);
 }
 
 // The chain's next text chunk, in the last block if a whole entry's texts
@@ -57,19 +57,16 @@ void carveTexts(FileStore& store, StoreChain& chain) {
     store.textTop = blockEnd;
     blockEnd += kTextBlockSize;
   }
-  chain.textChunk = nextChunkSize(chain.textChunk, kFirstTextChunk, kLastTextChunk);
-  uint64_t end = store.textTop + chain.textChunk;
-  if (end > blockEnd) end = blockEnd;
-  chain.nextText = store.textTop;
-  chain.endText = end;
-  store.textTop = end;
+  takeChunk(chain.texts, store.textTop, blockEnd, kFirstTextChunk, kLastTextChunk);
 }
 
 }  // namespace
 
+static_assert(kMaxEntries % kEntriesPerBlock == 0, "entry blocks end on kMaxEntries");
+
 uint32_t newFileEntry(FileStore& store, StoreChain& chain) {
-  if (chain.nextEntry == chain.endEntry) carveEntries(store, chain);
-  uint32_t index = chain.nextEntry++;
+  if (chain.entries.next == chain.entries.end) carveEntries(store, chain);
+  const uint32_t index = static_cast<uint32_t>(chain.entries.next++);
   ++store.entryCount;
   FileEntry& e = entryAt(store, index);
   std::memset(&e, 0, sizeof e);
@@ -77,16 +74,17 @@ uint32_t newFileEntry(FileStore& store, StoreChain& chain) {
 }
 
 char* entryTextSpace(FileStore& store, StoreChain& chain) {
-  if (chain.nextText + kMostText > chain.endText) carveTexts(store, chain);
-  return store.textBlocks[chain.nextText / kTextBlockSize]->bytes + chain.nextText % kTextBlockSize;
+  StoreChunk& texts = chain.texts;
+  if (texts.next + kMostText > texts.end) carveTexts(store, chain);
+  return store.textBlocks[texts.next / kTextBlockSize]->bytes + texts.next % kTextBlockSize;
 }
 
 void keepEntryTexts(StoreChain& chain, FileEntry& entry, size_t descriptionLength,
                     size_t passwordLength) {
-  entry.text = static_cast<uint32_t>(chain.nextText);
+  entry.text = static_cast<uint32_t>(chain.texts.next);
   entry.descriptionLength = static_cast<uint8_t>(descriptionLength);
   entry.passwordLength = static_cast<uint8_t>(passwordLength);
-  chain.nextText += descriptionLength + passwordLength;
+  chain.texts.next += descriptionLength + passwordLength;
 }
 
 void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view description,

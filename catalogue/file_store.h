@@ -56,16 +56,20 @@ struct alignas(kBlockAlignment) TextBlock {
   char bytes[kTextBlockSize];
 };
 
-// A list's chunks: the free room left in its entry chunk and its text chunk,
-// and how large the next ones are (they grow from a kilobyte to 64 KiB, so a
-// small list takes little room and a large one few chunks).
+// The free room left in a chain's last chunk of entries (counted in entry
+// indices) or of texts (in text positions, as FileEntry::text counts them),
+// and how large that chunk was: the next is twice as large, up to 64 KiB.
+struct StoreChunk {
+  uint64_t next = 0;
+  uint64_t end = 0;
+  uint32_t size = 0;  // 0 before the first
+};
+
+// A list's chunks, growing from a kilobyte to 64 KiB, so that a small list
+// takes little room and a large one few chunks.
 struct StoreChain {
-  uint32_t nextEntry = 0;
-  uint32_t endEntry = 0;
-  uint32_t entryChunk = 0;  // entries in the last chunk; 0 before the first
-  uint64_t nextText = 0;    // text positions, as FileEntry::text counts them
-  uint64_t endText = 0;
-  uint32_t textChunk = 0;
+  StoreChunk entries;
+  StoreChunk texts;
 };
 
 struct FileStore {

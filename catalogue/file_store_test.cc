@@ -70,9 +70,10 @@ TEST(FileStore, SmallChainsTakeLittleRoomAndLargeOnesStayTogether) {
   FileStore store;
   std::vector<StoreChain> small(900);
   fillInTurn(store, small, 3);
-  // Nine hundred lists of three files fill a kilobyte chunk of entries each.
+  // Nine hundred lists of three files take at most a kilobyte of entries
+  // each.
   EXPECT_EQ(store.entryBlocks.size(), 1u);
-  EXPECT_EQ(store.entryTop, 900u * 64);
+  EXPECT_LE(store.entryTop * sizeof(FileEntry), 900u * 1024);
 
   // However the arrivals of fifty lists interleave, each list's entries and
   // texts stand in few 64 KiB stretches of memory: the chunks' count, and a

@@ -34,11 +34,7 @@ void adviseFilledBlock(void* block) {
     adviseHugePages(block, kHugePageSize);
     return;
   }
-#ifdef MADV_POPULATE_WRITE
-  // A hint too: where it fails (an older kernel, memory short) the pages come
-  // at their faults as ever.
-  ::madvise(block, kHugePageSize, MADV_POPULATE_WRITE);
-#endif
+  prefaultMemory(block, kHugePageSize);
 }
 
 void prefaultMemory(void* start, size_t size) {
