@@ -6,18 +6,9 @@
 namespace garnovik {
 
 NameKey makeNameKey(std::string_view name, uint32_t entry) {
-  unsigned char bytes[kNameCapacity] = {};
+  uint8_t bytes[kNameCapacity] = {};
   if (!name.empty()) std::memcpy(bytes, name.data(), std::min(name.size(), kNameCapacity));
-  // The bytes as big-endian numbers, so that they compare as the name does.
-  const uint64_t high =
-      static_cast<uint64_t>(bytes[0]) << 56 | static_cast<uint64_t>(bytes[1]) << 48 |
-      static_cast<uint64_t>(bytes[2]) << 40 | static_cast<uint64_t>(bytes[3]) << 32 |
-      static_cast<uint64_t>(bytes[4]) << 24 | static_cast<uint64_t>(bytes[5]) << 16 |
-      static_cast<uint64_t>(bytes[6]) << 8 | static_cast<uint64_t>(bytes[7]);
-  const uint32_t low = static_cast<uint32_t>(bytes[8]) << 24 |
-                       static_cast<uint32_t>(bytes[9]) << 16 |
-                       static_cast<uint32_t>(bytes[10]) << 8 | static_cast<uint32_t>(bytes[11]);
-  return NameKey{high, low, entry << 1};
+  return packNameKey(bytes, entry);
 }
 
 size_t keyName(const NameKey& key, char (&out)[kNameCapacity]) {

@@ -44,6 +44,28 @@ inline bool sameName(const NameKey& a, const NameKey& b) {
 // first, as the two numbers do.
 NameKey makeNameKey(std::string_view name, uint32_t entry);
 
+// The key of the twelve bytes at bytes (all of them there to read), as they
+// are: no cut at a NUL. The bytes as big-endian numbers, so that they
+// compare as the name does.
+inline NameKey packNameKey(const uint8_t* bytes, uint32_t entry) {
+  const uint64_t high =
+      static_cast<uint64_t>(bytes[0]) << 56 | static_cast<uint64_t>(bytes[1]) << 48 |
+      static_cast<uint64_t>(bytes[2]) << 40 | static_cast<uint64_t>(bytes[3]) << 32 |
+      static_cast<uint64_t>(bytes[4]) << 24 | static_cast<uint64_t>(bytes[5]) << 16 |
+      static_cast<uint64_t>(bytes[6]) << 8 | static_cast<uint64_t>(bytes[7]);
+  const uint32_t low = static_cast<uint32_t>(bytes[8]) << 24 |
+                       static_cast<uint32_t>(bytes[9]) << 16 |
+                       static_cast<uint32_t>(bytes[10]) << 8 | static_cast<uint32_t>(bytes[11]);
+  return NameKey{high, low, entry << 1};
+}
+
+// 0x80 in each byte of word that is zero, nothing elsewhere: where a key's
+// name ends.
+inline uint64_t zeroBytes(uint64_t word) {
+  constexpr uint64_t kLowSevens = 0x7f7f7f7f7f7f7f7full;
+  return ~(((word & kLowSevens) + kLowSevens) | word | kLowSevens);
+}
+
 // The name a key holds: its bytes up to the padding, in out; returns the length.
 size_t keyName(const NameKey& key, char (&out)[kNameCapacity]);
 

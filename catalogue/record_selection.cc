@@ -22,12 +22,6 @@ Selection makeSelection(const ConfigValues& config, const IncludeMap& include, b
 
 namespace {
 
-// 0x80 in each byte of word that is zero, nothing elsewhere.
-constexpr uint64_t kLowSevens = 0x7f7f7f7f7f7f7f7full;
-uint64_t zeroBytes(uint64_t word) {
-  return ~(((word & kLowSevens) + kLowSevens) | word | kLowSevens);
-}
-
 // Every byte of word from its first zero byte (the most significant first)
 // on: 0xff in those, 0 before.
 uint64_t fromFirstZero(uint64_t word) {
@@ -47,16 +41,13 @@ NameKey recordNameKey(ByteRange record, uint32_t entry) {
     size_t length = copyLengthPrefixed(record, kRecordNameOffset, name, kNameCapacity);
     return makeNameKey(std::string_view(name, length), entry);
   }
+  // The whole field stands in the record.
   const ByteRange field{record.data + kRecordNameOffset, kField};
   const int length = decodeI8(field, 0);
   const size_t n = length <= 0 ? 0 : std::min(static_cast<size_t>(length), kNameCapacity);
-  // The characters as two numbers, the first the most significant, as
-  // makeNameKey packs them.
-  uint64_t high = 0;
-  for (size_t i = 1; i <= 8; ++i) high = high << 8 | byteAt(field, i);
-  uint64_t low = 0;  // bytes 8 to 11 of the name, as the top half
-  for (size_t i = 9; i <= 12; ++i) low = low << 8 | byteAt(field, i);
-  low <<= 32;
+  const NameKey whole = packNameKey(field.data + 1, entry);
+  uint64_t high = whole.high;
+  uint64_t low = uint64_t{whole.low} << 32;  // bytes 8 to 11, as the top half
   // Cut after n characters, then at the first NUL.
   if (n < 8) {
     high = n == 0 ? 0 : high & ~(~uint64_t{0} >> (8 * n));
@@ -67,7 +58,7 @@ NameKey recordNameKey(ByteRange record, uint32_t entry) {
   const uint64_t highCut = fromFirstZero(high);
   high &= ~highCut;
   low = highCut != 0 ? 0 : low & ~fromFirstZero(low | 0xffffffffull);
-  return NameKey{high, static_cast<uint32_t>(low >> 32), entry << 1};
+  return NameKey{high, static_cast<uint32_t>(low >> 32), whole.tag};
 }
 
 void selectRecord(Selection& s, ByteRange record) {

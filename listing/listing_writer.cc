@@ -61,12 +61,6 @@ char* putName(char* p, std::string_view name) {
   return p;
 }
 
-// The bytes of word that are zero: 0x80 in each of them, nothing elsewhere.
-constexpr uint64_t kLowSevens = 0x7f7f7f7f7f7f7f7full;
-uint64_t zeroBytes(uint64_t word) {
-  return ~(((word & kLowSevens) + kLowSevens) | word | kLowSevens);
-}
-
 // The key's name as %-12s. A key holds the name's bytes most significant
 // first and zeros after them (names hold no NUL): while none of the twelve is
 // a line feed, they are written as they stand, the zeros as blanks.
