@@ -40,12 +40,8 @@ void insertSorted(FileList& list, NameKey key) {
   } else if (!sameName(key, list.greatest)) {
     greaterThere = true;
   }
-  // Field by field into its place: a key put together in memory and copied
-  // whole makes the processor wait for its parts.
-  NameKey& filed = list.keys.emplace_back();
-  filed.high = key.high;
-  filed.low = key.low;
-  filed.tag = key.tag | (greaterThere ? 1u : 0u);
+  key.tag |= greaterThere ? 1u : 0u;
+  list.keys.push_back(key);
   list.ordered = false;
 }
 

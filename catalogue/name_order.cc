@@ -34,13 +34,6 @@ void insertionSort(NameKey* a, size_t n) {
 
 constexpr size_t kSmallRun = 32;
 
-// finishSmallBuckets: once a run is split into buckets by a byte and its
-// large buckets are sorted, one insertion sort over the whole run sorts all
-// its small buckets at once. A key only moves within its own bucket (of at
-// most kSmallRun keys) and a sorted key not at all, so the pass costs little
-// more than a look at every key, and far less than a call for each small
-// bucket, of which a deep level has thousands of one or two keys.
-
 // Runs are sorted through a scratch area when there is one (see
 // sortThrough), which holds at most kScratchKeys; runs of this many keys and
 // more go there and back by two bytes, shorter ones by one.
@@ -83,9 +76,13 @@ void distribute(const NameKey* from, NameKey* to, size_t n, int b, const ByteCou
 void radixSort(NameKey* a, size_t n, int b, NameKey* scratch);
 
 // Sorts the buckets of a run that stands split by name byte b, as counted in
-// c: the large ones from byte b + 1 on, the small ones all at once (see
-// finishSmallBuckets). The scratch area, if any, is free for them: no bucket
-// is longer than the free stretch at its start.
+// c: the large ones from byte b + 1 on, then all the small ones at once by
+// one insertion sort over the whole run. There a key only moves within its
+// own bucket (of at most kSmallRun keys) and a sorted key not at all, so the
+// pass costs little more than a look at every key, and far less than a call
+// for each small bucket, of which a deep level has thousands of one or two
+// keys. The scratch area, if any, is free for them: no bucket is longer than
+// the free stretch at its start.
 void sortBuckets(NameKey* a, size_t n, int b, const ByteCounts& c, NameKey* scratch) {
   size_t at = 0;
   bool small = false;
