@@ -32,17 +32,4 @@ void insertSorted(FileList& list, uint32_t entry, std::string_view name) {
   insertSorted(list, makeNameKey(name, entry));
 }
 
-void insertSorted(FileList& list, NameKey key) {
-  bool greaterThere = false;
-  if (list.keys.empty() || key.high > list.greatest.high ||
-      (key.high == list.greatest.high && key.low > list.greatest.low)) {
-    list.greatest = key;
-  } else if (!sameName(key, list.greatest)) {
-    greaterThere = true;
-  }
-  key.tag |= greaterThere ? 1u : 0u;
-  list.keys.push_back(key);
-  list.ordered = false;
-}
-
 }  // namespace garnovik

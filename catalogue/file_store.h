@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/byte_scan.h"
 #include "platform/memory.h"
 
 namespace garnovik {
@@ -81,12 +82,28 @@ struct FileStore {
   StoreChain chain;      // for entries that belong to no list's chain
 };
 
-FileEntry& entryAt(FileStore& store, uint32_t index);
-const FileEntry& entryAt(const FileStore& store, uint32_t index);
+inline FileEntry& entryAt(FileStore& store, uint32_t index) {
+  return store.entryBlocks[index / kEntriesPerBlock]->entries[index % kEntriesPerBlock];
+}
+inline const FileEntry& entryAt(const FileStore& store, uint32_t index) {
+  return store.entryBlocks[index / kEntriesPerBlock]->entries[index % kEntriesPerBlock];
+}
+
+// A chain's next chunk of entries, or of texts, once its last is used up.
+// Throw std::bad_alloc, also once the entry indices reach kMaxEntries or the
+// texts fill 4 GiB.
+void carveEntries(FileStore& store, StoreChain& chain);
+void carveTexts(FileStore& store, StoreChain& chain);
 
 // A new entry in the chain with every field cleared; throws std::bad_alloc,
 // also once the indices reach kMaxEntries.
-uint32_t newFileEntry(FileStore& store, StoreChain& chain);
+inline uint32_t newFileEntry(FileStore& store, StoreChain& chain) {
+  if (chain.entries.next == chain.entries.end) carveEntries(store, chain);
+  const uint32_t index = static_cast<uint32_t>(chain.entries.next++);
+  ++store.entryCount;
+  entryAt(store, index) = FileEntry{};
+  return index;
+}
 inline uint32_t newFileEntry(FileStore& store) { return newFileEntry(store, store.chain); }
 
 // Stores an entry's description and password (cut to their capacities) in
@@ -98,12 +115,34 @@ void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view descript
 // The same in two steps, for a caller that copies the texts straight into
 // the store: room in the chain for a description and a password of full
 // capacity, then how much of it the entry's texts took.
-char* entryTextSpace(FileStore& store, StoreChain& chain);
-void keepEntryTexts(StoreChain& chain, FileEntry& entry, size_t descriptionLength,
-                    size_t passwordLength);
+// Each entry's texts get room for this much in their chunk, so a reader may
+// take a whole scan window from a description's start.
+constexpr size_t kMostText = kDescriptionCapacity + kPasswordCapacity;
+static_assert(kMostText >= kScanWindow, "a description's window stands in its chunk");
+inline char* entryTextSpace(FileStore& store, StoreChain& chain) {
+  StoreChunk& texts = chain.texts;
+  if (texts.next + kMostText > texts.end) carveTexts(store, chain);
+  return store.textBlocks[texts.next / kTextBlockSize]->bytes + texts.next % kTextBlockSize;
+}
+inline void keepEntryTexts(StoreChain& chain, FileEntry& entry, size_t descriptionLength,
+                           size_t passwordLength) {
+  entry.text = static_cast<uint32_t>(chain.texts.next);
+  entry.descriptionLength = static_cast<uint8_t>(descriptionLength);
+  entry.passwordLength = static_cast<uint8_t>(passwordLength);
+  chain.texts.next += descriptionLength + passwordLength;
+}
 
-std::string_view entryDescription(const FileStore& store, const FileEntry& entry);
-std::string_view entryPassword(const FileStore& store, const FileEntry& entry);
+inline std::string_view entryDescription(const FileStore& store, const FileEntry& entry) {
+  if (entry.descriptionLength == 0) return {};
+  const char* block = store.textBlocks[entry.text / kTextBlockSize]->bytes;
+  return std::string_view(block + entry.text % kTextBlockSize, entry.descriptionLength);
+}
+inline std::string_view entryPassword(const FileStore& store, const FileEntry& entry) {
+  if (entry.passwordLength == 0) return {};
+  const char* block = store.textBlocks[entry.text / kTextBlockSize]->bytes;
+  return std::string_view(block + entry.text % kTextBlockSize + entry.descriptionLength,
+                          entry.passwordLength);
+}
 
 }  // namespace garnovik
 
