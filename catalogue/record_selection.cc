@@ -85,8 +85,8 @@ void selectRecord(Selection& s, ByteRange record) {
   // password.
   char* texts = entryTextSpace(store, list.chain);
   size_t descriptionLength =
-      copyLengthPrefixed(record, kRecordDescriptionOffset, texts, kDescriptionCapacity);
-  size_t passwordLength = copyLengthPrefixed(record, kRecordPasswordOffset,
+      copyLengthPrefixedField(record, kRecordDescriptionOffset, texts, kDescriptionCapacity);
+  size_t passwordLength = copyLengthPrefixedField(record, kRecordPasswordOffset,
                                              texts + descriptionLength, kPasswordCapacity);
   keepEntryTexts(list.chain, e, descriptionLength, passwordLength);
   insertSorted(list, recordNameKey(record, index));

@@ -4,6 +4,9 @@
 #define GARNOVIK_HOSTDATA_LENGTH_PREFIXED_H_
 
 #include <cstddef>
+#include <cstring>
+
+#include "core/byte_scan.h"
 
 #include "hostdata/byte_range.h"
 
@@ -14,7 +17,26 @@ namespace garnovik {
 // 8-bit number, so 128 to 255 give empty text. The copy stops at the first of:
 // the length, capacity, the end of the bytes actually read, and a NUL byte
 // (the host ends its texts there).
+// Bytes of out past the returned length, up to capacity, may be written too.
 size_t copyLengthPrefixed(ByteRange bytes, size_t offset, char* out, size_t capacity);
+
+// The same, made for a record's fields: where the field's length byte and a
+// whole scan window after it stand in the bytes, and capacity is at most a
+// window, capacity bytes are copied as one and the end is found in the copy's
+// source at once.
+inline size_t copyLengthPrefixedField(ByteRange bytes, size_t offset, char* out,
+                                      size_t capacity) {
+  if (capacity > kScanWindow || offset >= bytes.size || bytes.size - offset - 1 < kScanWindow) {
+    return copyLengthPrefixed(bytes, offset, out, capacity);
+  }
+  const int length = decodeI8(bytes, offset);
+  const size_t n = length <= 0 ? 0 : static_cast<size_t>(length) < capacity
+                                         ? static_cast<size_t>(length)
+                                         : capacity;
+  const unsigned char* text = bytes.data + offset + 1;
+  std::memcpy(out, text, capacity);
+  return findInWindow(text, n, 0);
+}
 
 }  // namespace garnovik
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,32 @@ TEST(LengthPrefixed, LengthByteCapacityEndAndNul) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(copied(c.bytes, c.offset, c.capacity), c.text) << c.name;
+  }
+}
+
+// The field copy takes a whole window at once where it can. For every
+// length byte, NULs at random places, every capacity up to a window, and
+// fields ending just inside and just outside the bytes read, it finds the
+// same text as the copy that goes byte by byte, and writes nothing past the
+// capacity.
+TEST(LengthPrefixed, FieldCopyMatchesTheByteCopy) {
+  std::mt19937 random(1989);
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<uint8_t> bytes(3 + kScanWindow + 4);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>('A' + random() % 26);
+    for (int nul = 0; nul < static_cast<int>(random() % 3); ++nul) bytes[random() % bytes.size()] = 0;
+    const size_t offset = random() % 3;
+    bytes[offset] = static_cast<uint8_t>(round % 256);
+    const size_t size = bytes.size() - random() % 8;  // the window in the bytes read, or not
+    const size_t capacity = 1 + random() % kScanWindow;
+    const ByteRange range{bytes.data(), size};
+    char general[kScanWindow + 8];
+    char field[kScanWindow + 8];
+    std::memset(field, '#', sizeof field);
+    const size_t n = copyLengthPrefixed(range, offset, general, capacity);
+    ASSERT_EQ(copyLengthPrefixedField(range, offset, field, capacity), n) << round;
+    ASSERT_EQ(std::string(field, n), std::string(general, n)) << round;
+    ASSERT_EQ(field[capacity], '#') << round;
   }
 }
 

@@ -1,0 +1,81 @@
+// Searches of a short text for one byte value, a window of 64 bytes at a
+// time, without a branch per byte: the host's texts (ended by a NUL) and the
+// listing's descriptions (line feeds become CR LF) are at most 60 bytes long.
+#ifndef GARNOVIK_CORE_BYTE_SCAN_H_
+#define GARNOVIK_CORE_BYTE_SCAN_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define GARNOVIK_BYTE_SCAN_SSE2 1
+#endif
+
+namespace garnovik {
+
+// A window: the bytes from its start on that may be read, whatever part of
+// them the text itself takes.
+constexpr size_t kScanWindow = 64;
+
+// The lowest set bit's place in a mask that is not zero.
+inline unsigned lowestBit(uint64_t mask) {
+#if defined(__GNUC__) || defined(__clang__)
+  return static_cast<unsigned>(__builtin_ctzll(mask));
+#else
+  unsigned place = 0;
+  while ((mask & 1) == 0) {
+    mask >>= 1;
+    ++place;
+  }
+  return place;
+#endif
+}
+
+// One bit for each byte of the window at p that equals c: bit k for byte k.
+// Word by word, for any processor.
+inline uint64_t windowMatchesByWords(const void* window, unsigned char c) {
+  const auto* p = static_cast<const unsigned char*>(window);
+  constexpr uint64_t kLowSevens = 0x7f7f7f7f7f7f7f7full;
+  const uint64_t pattern = 0x0101010101010101ull * c;
+  uint64_t matches = 0;
+  for (size_t w = 0; w < kScanWindow / 8; ++w) {
+    uint64_t word = 0;
+    for (size_t i = 0; i < 8; ++i) word |= static_cast<uint64_t>(p[8 * w + i]) << (8 * i);
+    word ^= pattern;
+    // 0x80 in each byte that was c, exactly; then those eight bits gathered
+    // into the top byte, byte k's as bit 56 + k.
+    const uint64_t hits = ~(((word & kLowSevens) + kLowSevens) | word | kLowSevens);
+    matches |= (((hits >> 7) * 0x0102040810204080ull) >> 56) << (8 * w);
+  }
+  return matches;
+}
+
+inline uint64_t windowMatches(const void* window, unsigned char c) {
+#ifdef GARNOVIK_BYTE_SCAN_SSE2
+  const auto* p = static_cast<const unsigned char*>(window);
+  const __m128i pattern = _mm_set1_epi8(static_cast<char>(c));
+  uint64_t matches = 0;
+  for (size_t q = 0; q < kScanWindow / 16; ++q) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * q));
+    const auto bits = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, pattern)));
+    matches |= static_cast<uint64_t>(bits) << (16 * q);
+  }
+  return matches;
+#else
+  return windowMatchesByWords(window, c);
+#endif
+}
+
+// Where the first of the text's n bytes (n at most kScanWindow) that equals c
+// stands, or n if none does. All kScanWindow bytes from the window's start on
+// must be readable.
+inline size_t findInWindow(const void* window, size_t n, unsigned char c) {
+  uint64_t matches = windowMatches(window, c);
+  if (n < kScanWindow) matches |= uint64_t{1} << n;
+  return matches == 0 ? kScanWindow : lowestBit(matches);
+}
+
+}  // namespace garnovik
+
+#endif  // GARNOVIK_CORE_BYTE_SCAN_H_
