@@ -33,8 +33,33 @@ char* putSpaces(char* p, size_t n) {
   return p + n;
 }
 
-// printf's %*ld: the number right-aligned in at least width characters.
-char* putNumber(char* p, long long value, size_t width) {
+// A number below 10,000 right-aligned in at least width (at most 4)
+// characters, without a loop: the four places are made at once, blanks
+// before the first digit, and the last of them written.
+char* putSmallNumber(char* p, uint32_t value, size_t width) {
+  const uint32_t digits = 1 + (value >= 10) + (value >= 100) + (value >= 1000);
+  const uint32_t length = digits > width ? digits : static_cast<uint32_t>(width);
+  const auto place = [&](uint32_t divisor, uint32_t shown) -> uint32_t {
+    return value >= shown ? '0' + value / divisor % 10 : ' ';
+  };
+  // The places, the first in the lowest byte, shifted so that the last
+  // length of them come first.
+  const uint32_t places = (place(1000, 1000) | place(100, 100) << 8 | place(10, 10) << 16 |
+                           static_cast<uint32_t>('0' + value % 10) << 24) >>
+                          (8 * (4 - length));
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(places >> (8 * i));
+  return p + length;
+}
+
+#if defined(__GNUC__) || defined(__clang__)
+#define GARNOVIK_COLD __attribute__((noinline, cold))
+#else
+#define GARNOVIK_COLD
+#endif
+
+// printf's %*ld for any number: kept out of line, so that the common small
+// numbers' path carries no buffer of its own.
+GARNOVIK_COLD char* putAnyNumber(char* p, long long value, size_t width) {
   char digits[24];
   size_t n = 0;
   unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
@@ -49,8 +74,17 @@ char* putNumber(char* p, long long value, size_t width) {
   return p;
 }
 
+// printf's %*ld: the number right-aligned in at least width characters.
+// Writes up to 4 bytes past its end.
+char* putNumber(char* p, long long value, size_t width) {
+  if (value >= 0 && value < 10000 && width <= 4) {
+    return putSmallNumber(p, static_cast<uint32_t>(value), width);
+  }
+  return putAnyNumber(p, value, width);
+}
+
 void appendNumber(std::string& out, long long value, size_t width) {
-  char digits[32];
+  char digits[32];  // 24 for the longest number, and 4 written past it
   out.append(digits, static_cast<size_t>(putNumber(digits, value, width) - digits));
 }
 
@@ -61,6 +95,11 @@ char* putName(char* p, std::string_view name) {
   return p;
 }
 
+GARNOVIK_COLD char* putKeyNameWithLineFeeds(char* p, const NameKey& key) {
+  char bytes[kNameCapacity];
+  return putName(p, std::string_view(bytes, keyName(key, bytes)));
+}
+
 // The key's name as %-12s. A key holds the name's bytes most significant
 // first and zeros after them (names hold no NUL): while none of the twelve is
 // a line feed, they are written as they stand, the zeros as blanks.
@@ -68,15 +107,26 @@ char* putKeyName(char* p, const NameKey& key) {
   constexpr uint64_t kLineFeeds = 0x0a0a0a0a0a0a0a0aull;
   const uint64_t low = uint64_t{key.low} << 32;  // the last four bytes, as the first four of a word
   if ((zeroBytes(key.high ^ kLineFeeds) | (zeroBytes(low ^ kLineFeeds) & ~0xffffffffull)) != 0) {
-    char bytes[kNameCapacity];
-    return putName(p, std::string_view(bytes, keyName(key, bytes)));
+    return putKeyNameWithLineFeeds(p, key);
   }
   // 0x80 in a zero byte, shifted to 0x01, times a blank.
   const uint64_t high = key.high | (zeroBytes(key.high) >> 7) * ' ';
-  const uint64_t rest = low | (zeroBytes(low) >> 7) * ' ';
+  const auto rest = static_cast<uint32_t>((low | (zeroBytes(low) >> 7) * ' ') >> 32);
   for (int i = 0; i < 8; ++i) p[i] = static_cast<char>(high >> (56 - 8 * i));
-  for (int i = 0; i < 4; ++i) p[8 + i] = static_cast<char>(rest >> (56 - 8 * i));
+  for (int i = 0; i < 4; ++i) p[8 + i] = static_cast<char>(rest >> (24 - 8 * i));
   return p + kNameWidth;
+}
+
+// A description as DOS text. It stands in the store, with a whole scan
+// window readable from its start: without a line feed it is copied as one.
+char* putDescription(char* p, std::string_view description) {
+  static_assert(kDescriptionCapacity <= kScanWindow, "a description fits a window");
+  if (description.empty()) return p;
+  if (findInWindow(description.data(), description.size(), '\n') != description.size()) {
+    return putDosText(p, description);
+  }
+  std::memcpy(p, description.data(), kScanWindow);
+  return p + description.size();
 }
 
 char* putShortEntry(char* p, const FileStore& store, const NameKey& key, const FileEntry& e) {
@@ -85,7 +135,7 @@ char* putShortEntry(char* p, const FileStore& store, const NameKey& key, const F
   *p++ = ' ';
   p = putNumber(p, sizeInThousands(e.size), 3);
   p = put(p, "K ");
-  return putDosText(p, entryDescription(store, e));
+  return putDescription(p, entryDescription(store, e));
 }
 
 char* putLongEntry(char* p, const FileStore& store, const NameKey& key, const FileEntry& e,
@@ -112,7 +162,7 @@ char* putLongEntry(char* p, const FileStore& store, const NameKey& key, const Fi
   }
   p = putLineBreak(p);
   p = putSpaces(p, 4);
-  p = putDosText(p, entryDescription(store, e));
+  p = putDescription(p, entryDescription(store, e));
   return putLineBreak(p);
 }
 
@@ -120,7 +170,8 @@ char* putLongEntry(char* p, const FileStore& store, const NameKey& key, const Fi
 // straight into it; it is handed over once it holds a part's size.
 struct Part {
   static constexpr size_t kSlack = 4096;  // more than any entry, heading or title takes
-  static_assert(kMaxEntryBytes <= kSlack, "an entry fits in the part's slack");
+  static_assert(kMaxEntryBytes + kScanWindow <= kSlack,
+                "an entry, and a description's window past it, fit in the part's slack");
   std::unique_ptr<char[]> bytes{new char[kListingPartSize + kSlack]};
   size_t used = 0;
   ListingSink* sink = nullptr;

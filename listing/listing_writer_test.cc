@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "catalogue/name_order.h"
+#include "dospath/dos_text.h"
 
 namespace garnovik {
 namespace {
@@ -218,6 +220,50 @@ TEST(ListingWriter, NamesOfEveryLengthArePaddedToTwelve) {
     EXPECT_EQ(longLayout.substr(0, area.size() + shown.size() + 8), area + shown + "  Size: ")
         << name;
   }
+}
+
+// Sizes, download counts and descriptions of every width, as printf's
+// formats write them: "%3dK" of the thousands and "%s" in the short layout,
+// "%7d" and "%4d" in the long one, each description's line feeds as CR LF.
+TEST(ListingWriter, NumbersAndDescriptionsOfEveryWidth) {
+  const int32_t sizes[] = {0,     999,    1000,    9999,     10000,    99999,   100000,
+                           999999, 1000000, 9999999, 10000000, 32767000, INT32_MAX, -5,
+                           -1000, INT32_MIN};
+  const int16_t downloads[] = {0, 9, 10, 99, 100, 999, 1000, 9999, 10000, INT16_MAX, -1,
+                               -999, -1000, INT16_MIN};
+  std::vector<std::string> descriptions;
+  const std::string letters = "Knee-deep in the dead, a shareware classic for DOS, v1.9 (c)";
+  for (size_t n = 0; n <= kDescriptionCapacity; ++n) descriptions.push_back(letters.substr(0, n));
+  descriptions.push_back("\nat the start");
+  descriptions.push_back("in the\nmiddle\n\nand twice");
+  descriptions.push_back(letters.substr(0, kDescriptionCapacity - 1) + "\n");
+  descriptions.push_back(std::string(kDescriptionCapacity, '\n'));
+
+  std::vector<std::string> names;
+  std::vector<BoardFile> files;
+  const size_t count = descriptions.size() * 2;
+  for (size_t i = 0; i < count; ++i) names.push_back("F" + std::to_string(1000 + i));
+  for (size_t i = 0; i < count; ++i) {
+    files.push_back({1, names[i].c_str(), sizes[i % (sizeof sizes / sizeof sizes[0])], 45000,
+                     downloads[i % (sizeof downloads / sizeof downloads[0])], 0, "",
+                     descriptions[i % descriptions.size()].c_str()});
+  }
+  Board board(files, true);
+  std::string shortLines;
+  std::string longLines;
+  for (const BoardFile& f : files) {
+    std::string description = dosText(f.description);
+    char line[256];
+    std::snprintf(line, sizeof line, "\r\n%-12s %3dK ", f.name,
+                  static_cast<int>(sizeInThousands(f.size)));
+    shortLines += line + description;
+    std::snprintf(line, sizeof line, "\r\n%-12s  Size: %7d  Date: 03/17/23  D/L: %4d\r\n    ",
+                  f.name, static_cast<int>(f.size), static_cast<int>(f.downloads));
+    longLines += line + description + "\r\n";
+  }
+  const std::string head = kTitle;
+  EXPECT_EQ(board.write("Y", "Y", "Y", true), head + shortLines + kEnd);
+  EXPECT_EQ(board.write("Y", "N", "Y", true), head + longLines + kEnd);
 }
 
 // The sink is handed parts of about a megabyte, in order, and nothing is
