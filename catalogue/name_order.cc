@@ -33,6 +33,7 @@ void insertionSort(NameKey* a, size_t n) {
 }
 
 constexpr size_t kSmallRun = 32;
+constexpr size_t kSpreadRun = 8;
 
 // Runs are sorted through a scratch area when there is one (see
 // sortThrough), which holds at most kScratchKeys; runs of this many keys and
@@ -75,14 +76,27 @@ void distribute(const NameKey* from, NameKey* to, size_t n, int b, const ByteCou
 
 void radixSort(NameKey* a, size_t n, int b, NameKey* scratch);
 
+// Puts a small bucket's keys in order of name byte b by way of t (room for
+// n keys), keys of the same byte in the order they stood. The insertion pass
+// after it then finds most keys in place: its comparisons, each a branch
+// that cannot be foreseen, cost more than the two copies.
+void spreadByByte(NameKey* a, size_t n, int b, NameKey* t) {
+  ByteCounts c;
+  countBytes(a, n, b, c);
+  if (c.lo == c.hi) return;
+  distribute(a, t, n, b, c);
+  std::memcpy(a, t, n * sizeof(NameKey));
+}
+
 // Sorts the buckets of a run that stands split by name byte b, as counted in
 // c: the large ones from byte b + 1 on, then all the small ones at once by
 // one insertion sort over the whole run. There a key only moves within its
 // own bucket (of at most kSmallRun keys) and a sorted key not at all, so the
 // pass costs little more than a look at every key, and far less than a call
 // for each small bucket, of which a deep level has thousands of one or two
-// keys. The scratch area, if any, is free for them: no bucket is longer than
-// the free stretch at its start.
+// keys; those of more than kSpreadRun keys are spread by byte b + 1 first.
+// The scratch area, if any, is free for them: no bucket is longer than the
+// free stretch at its start.
 void sortBuckets(NameKey* a, size_t n, int b, const ByteCounts& c, NameKey* scratch) {
   size_t at = 0;
   bool small = false;
@@ -90,6 +104,9 @@ void sortBuckets(NameKey* a, size_t n, int b, const ByteCounts& c, NameKey* scra
     if (c.count[d] > kSmallRun) {
       radixSort(a + at, c.count[d], b + 1, scratch);
     } else if (c.count[d] > 1) {
+      const bool spread = scratch != nullptr && c.count[d] > kSpreadRun &&
+                          b + 1 < static_cast<int>(kNameCapacity);
+      if (spread) spreadByByte(a + at, c.count[d], b + 1, scratch);
       small = true;
     }
     at += c.count[d];
