@@ -22,8 +22,33 @@ size_t keyName(const NameKey& key, char (&out)[kNameCapacity]) {
   return length;
 }
 
-FileList newFileList(FileStore& store) {
+KeyRoom::~KeyRoom() {
+  if (bytes != nullptr) ::operator delete (bytes, std::align_val_t{kBlockAlignment});
+}
+
+void makeKeyRoom(KeyRoom& room, size_t size) {
+  if (room.bytes != nullptr) return;
+  // Whole huge pages, each key array on a cache line of its own.
+  size = (size + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+  room.bytes = static_cast<char*>(::operator new (size, std::align_val_t{kBlockAlignment}));
+  room.size = size;
+  room.used = 0;
+  adviseHugePages(room.bytes, size);
+  prefaultMemory(room.bytes, size);
+}
+
+void* takeKeyRoom(KeyRoom& room, size_t bytes) {
+  constexpr size_t kLine = 64;
+  bytes = (bytes + kLine - 1) / kLine * kLine;
+  if (room.bytes == nullptr || room.size - room.used < bytes) return nullptr;
+  void* p = room.bytes + room.used;
+  room.used += bytes;
+  return p;
+}
+
+FileList newFileList(FileStore& store, KeyRoom* room) {
   FileList list;
+  list.keys = KeyArray(BlockAllocator<NameKey>(room));
   list.head = newFileEntry(store, list.chain);
   return list;
 }

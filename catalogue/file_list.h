@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <new>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "catalogue/file_store.h"
@@ -69,39 +70,75 @@ inline uint64_t zeroBytes(uint64_t word) {
 // The name a key holds: its bytes up to the padding, in out; returns the length.
 size_t keyName(const NameKey& key, char (&out)[kNameCapacity]);
 
+// One stretch of memory, made once the catalogue's size is known, from
+// which the lists' key arrays take their room: a few huge pages faulted in at
+// once, where room for each list apart would take thousands of small pages
+// at a fault each. An array that outgrows its room moves to new room in the
+// stretch while that lasts, then to the heap; the room it leaves is not used
+// again.
+struct KeyRoom {
+  char* bytes = nullptr;
+  size_t size = 0;
+  size_t used = 0;
+
+  KeyRoom() = default;
+  KeyRoom(const KeyRoom&) = delete;
+  KeyRoom& operator=(const KeyRoom&) = delete;
+  ~KeyRoom();
+};
+
+// Makes the room, of at least size bytes; throws std::bad_alloc.
+void makeKeyRoom(KeyRoom& room, size_t size);
+// Room for bytes from the stretch, or null when it is not made or too full.
+void* takeKeyRoom(KeyRoom& room, size_t bytes);
+inline bool inKeyRoom(const KeyRoom& room, const void* p) {
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  const auto start = reinterpret_cast<uintptr_t>(room.bytes);
+  return room.bytes != nullptr && at >= start && at - start < room.size;
+}
+
 // Key arrays of 8 MiB and more (the one list of the combined mode) stand in
 // blocks aligned and advised for huge pages, as the store's blocks do: they
 // are filled once, sorted and read in order, and a huge page spares hundreds
-// of page faults. Smaller ones leave the run's few huge pages to the store,
-// which the writer visits out of order.
+// of page faults. Smaller ones take their room from the key room they were
+// made with, if any and while it lasts, else from the heap.
 template <typename T>
 struct BlockAllocator {
   using value_type = T;
+  using propagate_on_container_copy_assignment = std::true_type;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+  KeyRoom* room = nullptr;
+
   BlockAllocator() = default;
+  explicit BlockAllocator(KeyRoom* keyRoom) : room(keyRoom) {}
   template <typename U>
-  explicit BlockAllocator(const BlockAllocator<U>&) {}
+  explicit BlockAllocator(const BlockAllocator<U>& other) : room(other.room) {}
   static constexpr size_t kLarge = size_t{8} << 20;
   T* allocate(size_t n) {
     size_t bytes = n * sizeof(T);
-    if (bytes < kLarge) return static_cast<T*>(::operator new(bytes));
+    if (bytes < kLarge) {
+      void* p = room != nullptr ? takeKeyRoom(*room, bytes) : nullptr;
+      return static_cast<T*>(p != nullptr ? p : ::operator new(bytes));
+    }
     void* p = ::operator new (bytes, std::align_val_t{kBlockAlignment});
     adviseHugePages(p, bytes);
     return static_cast<T*>(p);
   }
   void deallocate(T* p, size_t n) {
     if (n * sizeof(T) < kLarge) {
-      ::operator delete(p);
+      if (room == nullptr || !inKeyRoom(*room, p)) ::operator delete(p);
     } else {
       ::operator delete (p, std::align_val_t{kBlockAlignment});
     }
   }
   template <typename U>
-  bool operator==(const BlockAllocator<U>&) const {
-    return true;
+  bool operator==(const BlockAllocator<U>& other) const {
+    return room == other.room;
   }
   template <typename U>
-  bool operator!=(const BlockAllocator<U>&) const {
-    return false;
+  bool operator!=(const BlockAllocator<U>& other) const {
+    return room != other.room;
   }
 };
 
@@ -117,8 +154,9 @@ struct FileList {
 
 inline bool isEmpty(const FileList& list) { return list.keys.empty(); }
 
-// An area's empty list with its head entry; throws std::bad_alloc.
-FileList newFileList(FileStore& store);
+// An area's empty list with its head entry, its keys to take their room from
+// room (if not null), which must outlive the list; throws std::bad_alloc.
+FileList newFileList(FileStore& store, KeyRoom* room = nullptr);
 
 // Files an arrival: the new, filled entry with its name joins the list, which
 // is in name order again only once its order is completed. The order tells

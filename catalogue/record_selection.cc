@@ -100,21 +100,19 @@ void expectRecordsHandler(void* selection, size_t records) {
     return;
   }
   // Only the selected areas' lists are filled: room for an even share each,
-  // and an eighth more (areas of the same size differ by chance, and a list
-  // that outgrows its room is copied; one that outgrows it grows as it must).
-  // The room is faulted in at once, not a page at a time as the list fills
-  // it: it costs up to the room's 18 bytes a record even where records are
-  // passed over, and saves more than that in time.
+  // and an eighth more (areas of the same size differ by chance; a list that
+  // outgrows its room grows as it must). The room is one stretch, faulted in
+  // at once, not a page at a time as the lists fill it: it costs up to its 18
+  // bytes a record even where records are passed over, and saves more than
+  // that in time.
   int selected = 0;
   for (int a = 1; a <= s.lists->count; ++a) selected += isSelected(*s.include, a) ? 1 : 0;
   if (selected == 0) return;
   const size_t even = records / static_cast<size_t>(selected) + 1;
   const size_t share = even + even / 8;
+  makeKeyRoom(s.lists->keyRoom, static_cast<size_t>(selected) * (share * sizeof(NameKey) + 64));
   for (int a = 1; a <= s.lists->count; ++a) {
-    if (!isSelected(*s.include, a)) continue;
-    KeyArray& keys = s.lists->list[static_cast<size_t>(a)].keys;
-    keys.reserve(share);
-    prefaultMemory(keys.data(), keys.capacity() * sizeof(NameKey));
+    if (isSelected(*s.include, a)) s.lists->list[static_cast<size_t>(a)].keys.reserve(share);
   }
 }
 

@@ -187,6 +187,8 @@ TEST(SelectRecord, RoomIsMadeForTheSelectedAreasOnly) {
   EXPECT_GE(board.areas->list[2].keys.capacity(), 500u);
   EXPECT_GE(board.areas->list[3].keys.capacity(), 500u);
   EXPECT_EQ(board.areas->list[4].keys.capacity(), 0u);
+  EXPECT_TRUE(inKeyRoom(board.areas->keyRoom, board.areas->list[2].keys.data()));
+  EXPECT_TRUE(inKeyRoom(board.areas->keyRoom, board.areas->list[3].keys.data()));
   board.file(named("A.ZIP", 2), false);
   board.file(named("B.ZIP", 1), false);
   EXPECT_EQ(board.listed(), "2:A.ZIP");
