@@ -32,32 +32,52 @@ uint64_t fromFirstZero(uint64_t word) {
   return (zeros >> 7) * 0xff;
 }
 
+// What a name of n characters keeps of the key's two numbers: its first n
+// bytes, most significant first.
+struct NameKeep {
+  uint64_t high;
+  uint64_t low;  // bytes 8 to 11, as the top half
+};
+
+constexpr NameKeep nameKeep(size_t n) {
+  return NameKeep{n >= 8 ? ~uint64_t{0} : ~(~uint64_t{0} >> (8 * n)),
+                  n <= 8 ? 0 : ~(~uint64_t{0} >> (8 * (n - 8)))};
+}
+
+constexpr NameKeep kNameKeep[kNameCapacity + 1] = {
+    nameKeep(0), nameKeep(1), nameKeep(2), nameKeep(3),  nameKeep(4),  nameKeep(5), nameKeep(6),
+    nameKeep(7), nameKeep(8), nameKeep(9), nameKeep(10), nameKeep(11), nameKeep(12)};
+
+// A record too short for the whole name field: the name as the byte copy
+// takes it.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline, cold))
+#endif
+NameKey shortRecordNameKey(ByteRange record, uint32_t entry) {
+  char name[kNameCapacity];
+  size_t length = copyLengthPrefixed(record, kRecordNameOffset, name, kNameCapacity);
+  return makeNameKey(std::string_view(name, length), entry);
+}
+
 }  // namespace
 
 NameKey recordNameKey(ByteRange record, uint32_t entry) {
   constexpr size_t kField = 1 + kNameCapacity;  // the length byte and twelve characters
-  if (record.size < kRecordNameOffset + kField) {
-    char name[kNameCapacity];
-    size_t length = copyLengthPrefixed(record, kRecordNameOffset, name, kNameCapacity);
-    return makeNameKey(std::string_view(name, length), entry);
-  }
+  if (record.size < kRecordNameOffset + kField) return shortRecordNameKey(record, entry);
   // The whole field stands in the record.
   const ByteRange field{record.data + kRecordNameOffset, kField};
   const int length = decodeI8(field, 0);
   const size_t n = length <= 0 ? 0 : std::min(static_cast<size_t>(length), kNameCapacity);
   const NameKey whole = packNameKey(field.data + 1, entry);
-  uint64_t high = whole.high;
-  uint64_t low = uint64_t{whole.low} << 32;  // bytes 8 to 11, as the top half
-  // Cut after n characters, then at the first NUL.
-  if (n < 8) {
-    high = n == 0 ? 0 : high & ~(~uint64_t{0} >> (8 * n));
-    low = 0;
-  } else {
-    low &= ~(~uint64_t{0} >> (8 * (n - 8)));
-  }
+  // Cut after n characters: the bytes from n on become zeros, so that the
+  // first zero byte is where the name ends, at n or at a NUL before it.
+  uint64_t high = whole.high & kNameKeep[n].high;
+  uint64_t low = (uint64_t{whole.low} << 32) & kNameKeep[n].low;
   const uint64_t highCut = fromFirstZero(high);
   high &= ~highCut;
-  low = highCut != 0 ? 0 : low & ~fromFirstZero(low | 0xffffffffull);
+  // A zero in the first eight leaves nothing of the last four: the cut's
+  // last byte is 0xff then.
+  low &= ~fromFirstZero(low | 0xffffffffull) & ((highCut & 1) - 1);
   return NameKey{high, static_cast<uint32_t>(low >> 32), whole.tag};
 }
 

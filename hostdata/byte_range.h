@@ -18,11 +18,25 @@ inline uint8_t byteAt(ByteRange bytes, size_t offset) {
   return offset < bytes.size ? bytes.data[offset] : 0;
 }
 
+// Whether width bytes from offset on all stand in the range.
+inline bool holds(ByteRange bytes, size_t offset, size_t width) {
+  return offset <= bytes.size && bytes.size - offset >= width;
+}
+
 inline uint16_t decodeU16(ByteRange bytes, size_t offset) {
+  if (holds(bytes, offset, 2)) {
+    const uint8_t* p = bytes.data + offset;
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+  }
   return static_cast<uint16_t>(byteAt(bytes, offset) | (byteAt(bytes, offset + 1) << 8));
 }
 
 inline uint32_t decodeU32(ByteRange bytes, size_t offset) {
+  if (holds(bytes, offset, 4)) {
+    const uint8_t* p = bytes.data + offset;
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  }
   return static_cast<uint32_t>(byteAt(bytes, offset)) |
          (static_cast<uint32_t>(byteAt(bytes, offset + 1)) << 8) |
          (static_cast<uint32_t>(byteAt(bytes, offset + 2)) << 16) |
