@@ -33,20 +33,30 @@ char* putSpaces(char* p, size_t n) {
   return p + n;
 }
 
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // A number below 10,000 right-aligned in at least width (at most 4)
-// characters, without a loop: the four places are made at once, blanks
-// before the first digit, and the last of them written.
+// characters, without a loop: its four places are made at once from two
+// pairs of digits, the leading zeros turned into blanks, and the last of the
+// four written that the width and the digits take.
 char* putSmallNumber(char* p, uint32_t value, size_t width) {
   const uint32_t digits = 1 + (value >= 10) + (value >= 100) + (value >= 1000);
   const uint32_t length = digits > width ? digits : static_cast<uint32_t>(width);
-  const auto place = [&](uint32_t divisor, uint32_t shown) -> uint32_t {
-    return value >= shown ? '0' + value / divisor % 10 : ' ';
-  };
-  // The places, the first in the lowest byte, shifted so that the last
-  // length of them come first.
-  const uint32_t places = (place(1000, 1000) | place(100, 100) << 8 | place(10, 10) << 16 |
-                           static_cast<uint32_t>('0' + value % 10) << 24) >>
-                          (8 * (4 - length));
+  const char* upper = kDigitPairs + 2 * (value / 100);
+  const char* lower = kDigitPairs + 2 * (value % 100);
+  // The places, the first in the lowest byte; blanks where the leading
+  // zeros stand.
+  uint32_t places = static_cast<uint32_t>(static_cast<unsigned char>(upper[0])) |
+                    static_cast<uint32_t>(static_cast<unsigned char>(upper[1])) << 8 |
+                    static_cast<uint32_t>(static_cast<unsigned char>(lower[0])) << 16 |
+                    static_cast<uint32_t>(static_cast<unsigned char>(lower[1])) << 24;
+  const auto leading = static_cast<uint32_t>(uint64_t{0xffffffff} >> (8 * digits));  // 4 - digits bytes
+  places = (places & ~leading) | (0x20202020u & leading);
+  places >>= 8 * (4 - length);
   for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(places >> (8 * i));
   return p + length;
 }
@@ -100,20 +110,32 @@ GARNOVIK_COLD char* putKeyNameWithLineFeeds(char* p, const NameKey& key) {
   return putName(p, std::string_view(bytes, keyName(key, bytes)));
 }
 
+// The eight bytes of word at p, the most significant first.
+void putBigEndian(char* p, uint64_t word) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  word = __builtin_bswap64(word);
+  std::memcpy(p, &word, sizeof word);
+#else
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<char>(word >> (56 - 8 * i));
+#endif
+}
+
 // The key's name as %-12s. A key holds the name's bytes most significant
 // first and zeros after them (names hold no NUL): while none of the twelve is
 // a line feed, they are written as they stand, the zeros as blanks.
 char* putKeyName(char* p, const NameKey& key) {
   constexpr uint64_t kLineFeeds = 0x0a0a0a0a0a0a0a0aull;
-  const uint64_t low = uint64_t{key.low} << 32;  // the last four bytes, as the first four of a word
-  if ((zeroBytes(key.high ^ kLineFeeds) | (zeroBytes(low ^ kLineFeeds) & ~0xffffffffull)) != 0) {
+  // Bytes 0 to 7, and 4 to 11: two words that overlap, written as such.
+  const uint64_t first = key.high;
+  const uint64_t last = key.high << 32 | key.low;
+  if ((zeroBytes(first ^ kLineFeeds) | zeroBytes(last ^ kLineFeeds)) != 0) {
     return putKeyNameWithLineFeeds(p, key);
   }
   // 0x80 in a zero byte, shifted to 0x01, times a blank.
-  const uint64_t high = key.high | (zeroBytes(key.high) >> 7) * ' ';
-  const auto rest = static_cast<uint32_t>((low | (zeroBytes(low) >> 7) * ' ') >> 32);
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<char>(high >> (56 - 8 * i));
-  for (int i = 0; i < 4; ++i) p[8 + i] = static_cast<char>(rest >> (24 - 8 * i));
+  const uint64_t shownFirst = first | (zeroBytes(first) >> 7) * ' ';
+  const uint64_t shownLast = last | (zeroBytes(last) >> 7) * ' ';
+  putBigEndian(p, shownFirst);
+  putBigEndian(p + 4, shownLast);
   return p + kNameWidth;
 }
 
