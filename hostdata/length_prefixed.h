@@ -33,6 +33,7 @@ inline size_t copyLengthPrefixedField(ByteRange bytes, size_t offset, char* out,
   const size_t n = length <= 0 ? 0 : static_cast<size_t>(length) < capacity
                                          ? static_cast<size_t>(length)
                                          : capacity;
+  if (n == 0) return 0;  // most passwords
   const unsigned char* text = bytes.data + offset + 1;
   std::memcpy(out, text, capacity);
   return findInWindow(text, n, 0);
