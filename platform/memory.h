@@ -7,6 +7,7 @@
 #define GARNOVIK_PLATFORM_MEMORY_H_
 
 #include <cstddef>
+#include <cstdint>
 
 namespace garnovik {
 
@@ -45,11 +46,15 @@ inline void prefetchForRead(const void* address) {
 #endif
 }
 
-inline void prefetchForWrite(const void* address) {
+// The same for memory about to be written, bytes past address: a writer of
+// several stretches at once asks for each one's next line, which may lie past
+// the end of what it has (a prefetch never faults).
+inline void prefetchForWrite(const void* address, size_t bytes) {
 #if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(address, 1);
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(address) + bytes), 1);
 #else
   (void)address;
+  (void)bytes;
 #endif
 }
 
