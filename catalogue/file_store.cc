@@ -8,10 +8,8 @@ namespace garnovik {
 
 namespace {
 
-constexpr uint32_t kFirstEntryChunk = 64;   // 1 KiB
-constexpr uint32_t kLastEntryChunk = 4096;  // 64 KiB
-constexpr uint32_t kFirstTextChunk = 1024;
-constexpr uint32_t kLastTextChunk = 64 * 1024;
+constexpr uint32_t kFirstChunk = 1024;
+constexpr uint32_t kLastChunk = 64 * 1024;
 
 // Gives the chunk its next stretch from top on, up to the block's end, and
 // moves top past it.
@@ -25,35 +23,25 @@ void takeChunk(StoreChunk& chunk, uint64_t& top, uint64_t blockEnd, uint32_t fir
 
 }  // namespace
 
-// The chain's next entry chunk: from the last block's free room, else from a
-// new block. Blocks end on kMaxEntries, which is a whole number of them.
-void carveEntries(FileStore& store, StoreChain& chain) {
-  if (store.entryTop == store.entryBlocks.size() * uint64_t{kEntriesPerBlock}) {
-    if (store.entryTop >= kMaxEntries) throw std::bad_alloc();
-    std::unique_ptr<EntryBlock> block(new EntryBlock);
+// The chain's next chunk, in the last block if a whole entry with its texts
+// still fits there, else in a new block. The places stay below 4 GiB: an
+// entry's texts are found by a 32-bit place, and its index must stay below
+// kMaxEntries.
+void carveChunk(FileStore& store, StoreChain& chain) {
+  uint64_t blockEnd = store.blocks.size() * uint64_t{kBlockSize};
+  if (store.top + kMostEntry > blockEnd) {
+    if (blockEnd + kBlockSize > kStoreLimit) throw std::bad_alloc();
+    std::unique_ptr<StoreBlock> block(new StoreBlock);
     adviseFilledBlock(block.get());
-    store.entryBlocks.push_back(std::move(block));
+    store.blocks.push_back(std::move(block));
+    store.top = blockEnd;
+    blockEnd += kBlockSize;
   }
-  takeChunk(chain.entries, store.entryTop, store.entryBlocks.size() * uint64_t{kEntriesPerBlock},
-            kFirstEntryChunk, kLastEntryChunk);
+  takeChunk(chain.room, store.top, blockEnd, kFirstChunk, kLastChunk);
 }
 
-// The chain's next text chunk, in the last block if a whole entry's texts
-// still fit there, else in a new block. A text's place is a 32-bit position.
-void carveTexts(FileStore& store, StoreChain& chain) {
-  uint64_t blockEnd = store.textBlocks.size() * uint64_t{kTextBlockSize};
-  if (store.textTop + kMostText > blockEnd) {
-    if (store.textBlocks.size() >= (uint64_t{1} << 32) / kTextBlockSize) throw std::bad_alloc();
-    std::unique_ptr<TextBlock> block(new TextBlock);
-    adviseFilledBlock(block.get());
-    store.textBlocks.push_back(std::move(block));
-    store.textTop = blockEnd;
-    blockEnd += kTextBlockSize;
-  }
-  takeChunk(chain.texts, store.textTop, blockEnd, kFirstTextChunk, kLastTextChunk);
-}
-
-static_assert(kMaxEntries % kEntriesPerBlock == 0, "entry blocks end on kMaxEntries");
+static_assert(kStoreLimit / kEntryStep <= kMaxEntries, "every index is below kMaxEntries");
+static_assert(kMostEntry <= kFirstChunk, "the first chunk holds an entry with its texts");
 
 void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view description,
                    std::string_view password) {

@@ -1,17 +1,20 @@
-// Where every listed file's entry and texts live for the whole run: entries
-// in fixed blocks, referred to by index, and their texts (description, then
-// password) in text blocks. Nothing is freed before the end of the run.
+// Where every listed file's entry and texts live for the whole run: each
+// entry followed by its texts (description, then password) in blocks of one
+// huge page each, the entry referred to by index (its place in the blocks, in
+// steps of four bytes). Nothing is freed before the end of the run.
 //
 // Each list fills chunks of its own, carved from the blocks as it grows (a
-// chain): a list's entries and texts stand close together, so that the walk
-// of one list in name order stays within a small part of memory. Within a
-// chain, a later arrival has a greater index.
+// chain): a list's entries stand close together, and each entry's texts right
+// behind it, so that the walk of one list in name order stays within a small
+// part of memory and meets a file's fields and description at one place.
+// Within a chain, a later arrival has a greater index.
 #ifndef GARNOVIK_CATALOGUE_FILE_STORE_H_
 #define GARNOVIK_CATALOGUE_FILE_STORE_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +33,7 @@ constexpr size_t kDescriptionCapacity = 60;
 constexpr uint32_t kNoEntry = 0xffffffffu;
 // Entries are numbered below this, so that a list's key can carry one more bit.
 constexpr uint32_t kMaxEntries = 0x80000000u;
+constexpr uint64_t kStoreLimit = uint64_t{1} << 32;  // the blocks' room, as texts count it
 
 // A listed file's fields; its name is kept in its list's key (file_list.h).
 struct FileEntry {
@@ -42,24 +46,19 @@ struct FileEntry {
   uint8_t passwordLength;
 };
 
-// Entries and texts are kept in blocks of one huge page each.
-constexpr size_t kEntriesPerBlock = kHugePageSize / sizeof(FileEntry);
-constexpr size_t kTextBlockSize = kHugePageSize;
+// The blocks, of one huge page each. Entries stand on multiples of
+// kEntryStep, which their index counts.
+constexpr size_t kBlockSize = kHugePageSize;
+constexpr size_t kEntryStep = 4;
+static_assert(alignof(FileEntry) <= kEntryStep && sizeof(FileEntry) % kEntryStep == 0,
+              "entries stand on their steps");
 
-static_assert(sizeof(FileEntry) * kEntriesPerBlock == kHugePageSize,
-              "an entry block is a huge page");
-
-struct alignas(kBlockAlignment) EntryBlock {
-  FileEntry entries[kEntriesPerBlock];
+struct alignas(kBlockAlignment) StoreBlock {
+  char bytes[kBlockSize];
 };
 
-struct alignas(kBlockAlignment) TextBlock {
-  char bytes[kTextBlockSize];
-};
-
-// The free room left in a chain's last chunk of entries (counted in entry
-// indices) or of texts (in text positions, as FileEntry::text counts them),
-// and how large that chunk was: the next is twice as large, up to 64 KiB.
+// The free room left in a chain's last chunk (in places in the blocks), and
+// how large that chunk was: the next is twice as large, up to 64 KiB.
 struct StoreChunk {
   uint64_t next = 0;
   uint64_t end = 0;
@@ -69,78 +68,90 @@ struct StoreChunk {
 // A list's chunks, growing from a kilobyte to 64 KiB, so that a small list
 // takes little room and a large one few chunks.
 struct StoreChain {
-  StoreChunk entries;
-  StoreChunk texts;
+  StoreChunk room;
 };
 
 struct FileStore {
-  std::vector<std::unique_ptr<EntryBlock>> entryBlocks;
-  uint64_t entryTop = 0;  // entry indices below this are carved
+  std::vector<std::unique_ptr<StoreBlock>> blocks;
+  uint64_t top = 0;  // places below this are carved
   uint32_t entryCount = 0;
-  std::vector<std::unique_ptr<TextBlock>> textBlocks;
-  uint64_t textTop = 0;  // text positions below this are carved
-  StoreChain chain;      // for entries that belong to no list's chain
+  StoreChain chain;  // for entries that belong to no list's chain
 };
 
+// Every entry's index is below this.
+inline uint64_t entryIndexLimit(const FileStore& store) { return store.top / kEntryStep; }
+
+inline char* storePlace(FileStore& store, uint64_t place) {
+  return store.blocks[place / kBlockSize]->bytes + place % kBlockSize;
+}
+inline const char* storePlace(const FileStore& store, uint64_t place) {
+  return store.blocks[place / kBlockSize]->bytes + place % kBlockSize;
+}
+
+// Where entry index stands, for a walk to fetch it ahead of its use.
+inline const char* entryPlace(const FileStore& store, uint32_t index) {
+  return storePlace(store, uint64_t{index} * kEntryStep);
+}
+
 inline FileEntry& entryAt(FileStore& store, uint32_t index) {
-  return store.entryBlocks[index / kEntriesPerBlock]->entries[index % kEntriesPerBlock];
+  return *std::launder(reinterpret_cast<FileEntry*>(storePlace(store, uint64_t{index} * kEntryStep)));
 }
 inline const FileEntry& entryAt(const FileStore& store, uint32_t index) {
-  return store.entryBlocks[index / kEntriesPerBlock]->entries[index % kEntriesPerBlock];
+  return *std::launder(
+      reinterpret_cast<const FileEntry*>(entryPlace(store, index)));
 }
 
-// A chain's next chunk of entries, or of texts, once its last is used up.
-// Throw std::bad_alloc, also once the entry indices reach kMaxEntries or the
-// texts fill 4 GiB.
-void carveEntries(FileStore& store, StoreChain& chain);
-void carveTexts(FileStore& store, StoreChain& chain);
+// Each entry gets room for itself and texts of full capacity in its chunk, so
+// that a reader may also take a whole scan window from a description's start.
+constexpr size_t kMostText = kDescriptionCapacity + kPasswordCapacity;
+constexpr size_t kMostEntry = sizeof(FileEntry) + kMostText;
+static_assert(kMostText >= kScanWindow, "a description's window stands in its chunk");
 
-// A new entry in the chain with every field cleared; throws std::bad_alloc,
-// also once the indices reach kMaxEntries.
+// A chain's next chunk, once its last has no room for another entry. Throws
+// std::bad_alloc, also once the blocks fill 4 GiB.
+void carveChunk(FileStore& store, StoreChain& chain);
+
+// A new entry at the end of the chain with every field cleared and no texts;
+// throws std::bad_alloc, also once the blocks fill 4 GiB.
 inline uint32_t newFileEntry(FileStore& store, StoreChain& chain) {
-  if (chain.entries.next == chain.entries.end) carveEntries(store, chain);
-  const uint32_t index = static_cast<uint32_t>(chain.entries.next++);
+  StoreChunk& room = chain.room;
+  if (room.next + kMostEntry > room.end) carveChunk(store, chain);
+  const uint64_t place = room.next;
+  room.next += sizeof(FileEntry);
   ++store.entryCount;
-  entryAt(store, index) = FileEntry{};
-  return index;
+  new (storePlace(store, place)) FileEntry{};
+  return static_cast<uint32_t>(place / kEntryStep);
 }
 inline uint32_t newFileEntry(FileStore& store) { return newFileEntry(store, store.chain); }
 
-// Stores an entry's description and password (cut to their capacities) in
-// the store's own chain. Throws std::bad_alloc, also once the texts fill
-// 4 GiB.
+// Stores the texts (cut to their capacities) of the entry made last in the
+// store's own chain.
 void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view description,
                    std::string_view password);
 
 // The same in two steps, for a caller that copies the texts straight into
-// the store: room in the chain for a description and a password of full
-// capacity, then how much of it the entry's texts took.
-// Each entry's texts get room for this much in their chunk, so a reader may
-// take a whole scan window from a description's start.
-constexpr size_t kMostText = kDescriptionCapacity + kPasswordCapacity;
-static_assert(kMostText >= kScanWindow, "a description's window stands in its chunk");
+// the store: the room behind the chain's last entry, made just before, for a
+// description and a password of full capacity; then how much of it the
+// entry's texts took.
 inline char* entryTextSpace(FileStore& store, StoreChain& chain) {
-  StoreChunk& texts = chain.texts;
-  if (texts.next + kMostText > texts.end) carveTexts(store, chain);
-  return store.textBlocks[texts.next / kTextBlockSize]->bytes + texts.next % kTextBlockSize;
+  return storePlace(store, chain.room.next);
 }
 inline void keepEntryTexts(StoreChain& chain, FileEntry& entry, size_t descriptionLength,
                            size_t passwordLength) {
-  entry.text = static_cast<uint32_t>(chain.texts.next);
+  entry.text = static_cast<uint32_t>(chain.room.next);
   entry.descriptionLength = static_cast<uint8_t>(descriptionLength);
   entry.passwordLength = static_cast<uint8_t>(passwordLength);
-  chain.texts.next += descriptionLength + passwordLength;
+  const size_t taken = descriptionLength + passwordLength;
+  chain.room.next += (taken + kEntryStep - 1) / kEntryStep * kEntryStep;
 }
 
 inline std::string_view entryDescription(const FileStore& store, const FileEntry& entry) {
   if (entry.descriptionLength == 0) return {};
-  const char* block = store.textBlocks[entry.text / kTextBlockSize]->bytes;
-  return std::string_view(block + entry.text % kTextBlockSize, entry.descriptionLength);
+  return std::string_view(storePlace(store, entry.text), entry.descriptionLength);
 }
 inline std::string_view entryPassword(const FileStore& store, const FileEntry& entry) {
   if (entry.passwordLength == 0) return {};
-  const char* block = store.textBlocks[entry.text / kTextBlockSize]->bytes;
-  return std::string_view(block + entry.text % kTextBlockSize + entry.descriptionLength,
+  return std::string_view(storePlace(store, entry.text) + entry.descriptionLength,
                           entry.passwordLength);
 }
 

@@ -46,16 +46,15 @@ TEST(FileStore, InterleavedChainsKeepTheirArrivalOrderAndTexts) {
   const int n = 40000;
   auto stored = fillInTurn(store, chains, n);
   EXPECT_EQ(store.entryCount, 5u * n);
-  EXPECT_GT(store.entryBlocks.size(), 1u);
-  EXPECT_GT(store.textBlocks.size(), 1u);
-  std::vector<bool> used(store.entryTop, false);
+  EXPECT_GT(store.blocks.size(), 1u);
+  std::vector<bool> used(entryIndexLimit(store), false);
   for (const auto& chain : stored) {
     for (size_t k = 0; k < chain.size(); ++k) {
       const Stored& s = chain[k];
       if (k > 0) {
         EXPECT_GT(s.index, chain[k - 1].index);  // arrival order within a chain
       }
-      ASSERT_LT(s.index, store.entryTop);
+      ASSERT_LT(s.index, entryIndexLimit(store));
       EXPECT_FALSE(used[s.index]);  // no two entries share an index
       used[s.index] = true;
       const FileEntry& e = entryAt(store, s.index);
@@ -70,30 +69,30 @@ TEST(FileStore, SmallChainsTakeLittleRoomAndLargeOnesStayTogether) {
   FileStore store;
   std::vector<StoreChain> small(900);
   fillInTurn(store, small, 3);
-  // Nine hundred lists of three files take at most a kilobyte of entries
-  // each.
-  EXPECT_EQ(store.entryBlocks.size(), 1u);
-  EXPECT_LE(store.entryTop * sizeof(FileEntry), 900u * 1024);
+  // Nine hundred lists of three files take at most a kilobyte each.
+  EXPECT_EQ(store.blocks.size(), 1u);
+  EXPECT_LE(store.top, 900u * 1024);
 
   // However the arrivals of fifty lists interleave, each list's entries and
   // texts stand in few 64 KiB stretches of memory: the chunks' count, and a
-  // few for the small first chunks, not the store's size.
+  // few for the small first chunks, not the store's size. Each entry's texts
+  // stand right behind it.
   FileStore big;
   std::vector<StoreChain> chains(50);
   auto stored = fillInTurn(big, chains, 20000);
   for (const auto& chain : stored) {
-    std::set<uint64_t> entryStretches;
-    std::set<uint64_t> textStretches;
-    size_t textBytes = 0;
+    std::set<uint64_t> stretches;
+    size_t bytes = 0;
     for (const Stored& s : chain) {
-      entryStretches.insert(s.index * sizeof(FileEntry) / 65536);
+      const uint64_t place = uint64_t{s.index} * kEntryStep;
       const FileEntry& e = entryAt(big, s.index);
-      textStretches.insert(e.text / 65536);
-      textStretches.insert((e.text + e.descriptionLength + e.passwordLength) / 65536);
-      textBytes += e.descriptionLength + e.passwordLength;
+      ASSERT_EQ(e.text, place + sizeof(FileEntry));
+      stretches.insert(place / 65536);
+      stretches.insert((e.text + e.descriptionLength + e.passwordLength) / 65536);
+      bytes += sizeof(FileEntry) + e.descriptionLength + e.passwordLength;
     }
-    EXPECT_LE(entryStretches.size(), chain.size() * sizeof(FileEntry) / 65536 + 8);
-    EXPECT_LE(textStretches.size(), textBytes / 65536 + 8);
+    // A chunk may cross one stretch's end.
+    EXPECT_LE(stretches.size(), 2 * (bytes / 65536) + 8);
   }
 }
 

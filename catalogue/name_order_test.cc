@@ -27,7 +27,7 @@ std::vector<int> fastOrder(const std::vector<std::string>& names) {
   }
   completeFileOrder(list);
   EXPECT_EQ(list.keys.size(), names.size());
-  std::vector<int> arrivalOf(store.entryTop, -1);
+  std::vector<int> arrivalOf(entryIndexLimit(store), -1);
   for (size_t k = 0; k < indices.size(); ++k) arrivalOf[indices[k]] = static_cast<int>(k);
   std::vector<int> order;
   for (const NameKey& key : list.keys) {

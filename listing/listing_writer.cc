@@ -249,6 +249,7 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
   part.add(text);
 
   const FileStore& store = *job.store;
+  constexpr size_t kAhead = 12;
   for (int a = 1; a <= job.lists->count; ++a) {
     const AreaEntry& area = job.areas->slot[static_cast<size_t>(a)];
     const FileList& list = job.lists->list[static_cast<size_t>(a)];
@@ -268,13 +269,12 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
     const size_t n = keys.size();
     for (size_t k = 0; k < n; ++k) {
       // Name order is far from the order the entries were stored in: fetch
-      // entries, and then their texts, ahead of their use.
-      if (k + 16 < n) prefetchForRead(&entryAt(store, keyEntry(keys[k + 16])));
-      if (k + 8 < n) {
-        // A description often runs into a second cache line.
-        std::string_view ahead = entryDescription(store, entryAt(store, keyEntry(keys[k + 8])));
-        prefetchForRead(ahead.data());
-        prefetchForRead(ahead.data() + ahead.size());
+      // entries, with the description behind each, ahead of their use. The
+      // two often take a second cache line.
+      if (k + kAhead < n) {
+        const char* ahead = entryPlace(store, keyEntry(keys[k + kAhead]));
+        prefetchForRead(ahead);
+        prefetchForRead(ahead + sizeof(FileEntry) + kDescriptionCapacity - 1);
       }
       const FileEntry& e = entryAt(store, keyEntry(keys[k]));
       part.grewTo(longLayout ? putLongEntry(part.end(), store, keys[k], e, passwords, offline)
