@@ -104,11 +104,11 @@ void selectRecord(Selection& s, ByteRange record) {
   // The texts go straight into the store, the description and then the
   // password.
   char* texts = entryTextSpace(store, list.chain);
-  // Each list fills three stretches of its own (texts, entries, keys), far
-  // more than the processor follows by itself: ask for their next lines
-  // before they are written, or each new line waits for memory.
+  // Each list fills two stretches of its own (its entries with their texts,
+  // and its keys), far more than the processor follows by itself: ask for
+  // their next lines before they are written, or each new line waits for
+  // memory.
   prefetchForWrite(texts, 128);
-  prefetchForWrite(&e, 64);
   prefetchForWrite(list.keys.data() + list.keys.size(), 64);
   size_t descriptionLength =
       copyLengthPrefixedField(record, kRecordDescriptionOffset, texts, kDescriptionCapacity);

@@ -249,7 +249,7 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
   part.add(text);
 
   const FileStore& store = *job.store;
-  constexpr size_t kAhead = 12;
+  constexpr size_t kAhead = 16;
   for (int a = 1; a <= job.lists->count; ++a) {
     const AreaEntry& area = job.areas->slot[static_cast<size_t>(a)];
     const FileList& list = job.lists->list[static_cast<size_t>(a)];
