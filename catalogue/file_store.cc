@@ -24,9 +24,8 @@ void takeChunk(StoreChunk& chunk, uint64_t& top, uint64_t blockEnd, uint32_t fir
 }  // namespace
 
 // The chain's next chunk, in the last block if a whole entry with its texts
-// still fits there, else in a new block. The places stay below 4 GiB: an
-// entry's texts are found by a 32-bit place, and its index must stay below
-// kMaxEntries.
+// still fits there, else in a new block. The places stay below kStoreLimit,
+// so that every index stays below kMaxEntries.
 void carveChunk(FileStore& store, StoreChain& chain) {
   uint64_t blockEnd = store.blocks.size() * uint64_t{kBlockSize};
   if (store.top + kMostEntry > blockEnd) {

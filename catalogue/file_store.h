@@ -33,11 +33,11 @@ constexpr size_t kDescriptionCapacity = 60;
 constexpr uint32_t kNoEntry = 0xffffffffu;
 // Entries are numbered below this, so that a list's key can carry one more bit.
 constexpr uint32_t kMaxEntries = 0x80000000u;
-constexpr uint64_t kStoreLimit = uint64_t{1} << 32;  // the blocks' room, as texts count it
+constexpr uint64_t kStoreLimit = uint64_t{1} << 32;  // the blocks' room
 
 // A listed file's fields; its name is kept in its list's key (file_list.h).
+// Its texts stand right behind it in the store.
 struct FileEntry {
-  uint32_t text;  // where the description, then the password, stand in the text blocks
   int32_t size;
   uint16_t date;  // days since 1 January 1900
   uint16_t flags;
@@ -108,11 +108,11 @@ constexpr size_t kMostEntry = sizeof(FileEntry) + kMostText;
 static_assert(kMostText >= kScanWindow, "a description's window stands in its chunk");
 
 // A chain's next chunk, once its last has no room for another entry. Throws
-// std::bad_alloc, also once the blocks fill 4 GiB.
+// std::bad_alloc, also once the blocks fill kStoreLimit.
 void carveChunk(FileStore& store, StoreChain& chain);
 
 // A new entry at the end of the chain with every field cleared and no texts;
-// throws std::bad_alloc, also once the blocks fill 4 GiB.
+// throws std::bad_alloc, also once the blocks fill kStoreLimit.
 inline uint32_t newFileEntry(FileStore& store, StoreChain& chain) {
   StoreChunk& room = chain.room;
   if (room.next + kMostEntry > room.end) carveChunk(store, chain);
@@ -138,21 +138,21 @@ inline char* entryTextSpace(FileStore& store, StoreChain& chain) {
 }
 inline void keepEntryTexts(StoreChain& chain, FileEntry& entry, size_t descriptionLength,
                            size_t passwordLength) {
-  entry.text = static_cast<uint32_t>(chain.room.next);
   entry.descriptionLength = static_cast<uint8_t>(descriptionLength);
   entry.passwordLength = static_cast<uint8_t>(passwordLength);
   const size_t taken = descriptionLength + passwordLength;
   chain.room.next += (taken + kEntryStep - 1) / kEntryStep * kEntryStep;
 }
 
-inline std::string_view entryDescription(const FileStore& store, const FileEntry& entry) {
-  if (entry.descriptionLength == 0) return {};
-  return std::string_view(storePlace(store, entry.text), entry.descriptionLength);
+// The texts behind an entry in the store.
+inline const char* entryTexts(const FileEntry& entry) {
+  return reinterpret_cast<const char*>(&entry) + sizeof(FileEntry);
 }
-inline std::string_view entryPassword(const FileStore& store, const FileEntry& entry) {
-  if (entry.passwordLength == 0) return {};
-  return std::string_view(storePlace(store, entry.text) + entry.descriptionLength,
-                          entry.passwordLength);
+inline std::string_view entryDescription(const FileStore&, const FileEntry& entry) {
+  return std::string_view(entryTexts(entry), entry.descriptionLength);
+}
+inline std::string_view entryPassword(const FileStore&, const FileEntry& entry) {
+  return std::string_view(entryTexts(entry) + entry.descriptionLength, entry.passwordLength);
 }
 
 }  // namespace garnovik

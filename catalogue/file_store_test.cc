@@ -86,9 +86,9 @@ TEST(FileStore, SmallChainsTakeLittleRoomAndLargeOnesStayTogether) {
     for (const Stored& s : chain) {
       const uint64_t place = uint64_t{s.index} * kEntryStep;
       const FileEntry& e = entryAt(big, s.index);
-      ASSERT_EQ(e.text, place + sizeof(FileEntry));
+      ASSERT_EQ(entryDescription(big, e).data(), storePlace(big, place) + sizeof(FileEntry));
       stretches.insert(place / 65536);
-      stretches.insert((e.text + e.descriptionLength + e.passwordLength) / 65536);
+      stretches.insert((place + sizeof(FileEntry) + e.descriptionLength + e.passwordLength) / 65536);
       bytes += sizeof(FileEntry) + e.descriptionLength + e.passwordLength;
     }
     // A chunk may cross one stretch's end.
