@@ -13,8 +13,7 @@ constexpr uint32_t kLastChunk = 64 * 1024;
 
 // Gives the chunk its next stretch from top on, up to the block's end, and
 // moves top past it.
-void takeChunk(StoreChunk& chunk, uint64_t& top, uint64_t blockEnd, uint32_t first,
-               uint32_t last) {
+void takeChunk(StoreChunk& chunk, uint64_t& top, uint64_t blockEnd, uint32_t first, uint32_t last) {
   chunk.size = chunk.size == 0 ? first : chunk.size >= last ? last : 2 * chunk.size;
   chunk.next = top;
   chunk.end = std::min(top + chunk.size, blockEnd);

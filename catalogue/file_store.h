@@ -94,11 +94,11 @@ inline const char* entryPlace(const FileStore& store, uint32_t index) {
 }
 
 inline FileEntry& entryAt(FileStore& store, uint32_t index) {
-  return *std::launder(reinterpret_cast<FileEntry*>(storePlace(store, uint64_t{index} * kEntryStep)));
+  return *std::launder(
+      reinterpret_cast<FileEntry*>(storePlace(store, uint64_t{index} * kEntryStep)));
 }
 inline const FileEntry& entryAt(const FileStore& store, uint32_t index) {
-  return *std::launder(
-      reinterpret_cast<const FileEntry*>(entryPlace(store, index)));
+  return *std::launder(reinterpret_cast<const FileEntry*>(entryPlace(store, index)));
 }
 
 // Each entry gets room for itself and texts of full capacity in its chunk, so

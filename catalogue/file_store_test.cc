@@ -88,7 +88,8 @@ TEST(FileStore, SmallChainsTakeLittleRoomAndLargeOnesStayTogether) {
       const FileEntry& e = entryAt(big, s.index);
       ASSERT_EQ(entryDescription(big, e).data(), storePlace(big, place) + sizeof(FileEntry));
       stretches.insert(place / 65536);
-      stretches.insert((place + sizeof(FileEntry) + e.descriptionLength + e.passwordLength) / 65536);
+      stretches.insert((place + sizeof(FileEntry) + e.descriptionLength + e.passwordLength) /
+                       65536);
       bytes += sizeof(FileEntry) + e.descriptionLength + e.passwordLength;
     }
     // A chunk may cross one stretch's end.

@@ -104,8 +104,8 @@ void sortBuckets(NameKey* a, size_t n, int b, const ByteCounts& c, NameKey* scra
     if (c.count[d] > kSmallRun) {
       radixSort(a + at, c.count[d], b + 1, scratch);
     } else if (c.count[d] > 1) {
-      const bool spread = scratch != nullptr && c.count[d] > kSpreadRun &&
-                          b + 1 < static_cast<int>(kNameCapacity);
+      const bool spread =
+          scratch != nullptr && c.count[d] > kSpreadRun && b + 1 < static_cast<int>(kNameCapacity);
       if (spread) spreadByByte(a + at, c.count[d], b + 1, scratch);
       small = true;
     }

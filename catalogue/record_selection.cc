@@ -48,12 +48,15 @@ constexpr NameKeep kNameKeep[kNameCapacity + 1] = {
     nameKeep(0), nameKeep(1), nameKeep(2), nameKeep(3),  nameKeep(4),  nameKeep(5), nameKeep(6),
     nameKeep(7), nameKeep(8), nameKeep(9), nameKeep(10), nameKeep(11), nameKeep(12)};
 
+#if defined(__GNUC__) || defined(__clang__)
+#define GARNOVIK_COLD __attribute__((noinline, cold))
+#else
+#define GARNOVIK_COLD
+#endif
+
 // A record too short for the whole name field: the name as the byte copy
 // takes it.
-#if defined(__GNUC__) || defined(__clang__)
-__attribute__((noinline, cold))
-#endif
-NameKey shortRecordNameKey(ByteRange record, uint32_t entry) {
+GARNOVIK_COLD NameKey shortRecordNameKey(ByteRange record, uint32_t entry) {
   char name[kNameCapacity];
   size_t length = copyLengthPrefixed(record, kRecordNameOffset, name, kNameCapacity);
   return makeNameKey(std::string_view(name, length), entry);
@@ -113,7 +116,7 @@ void selectRecord(Selection& s, ByteRange record) {
   size_t descriptionLength =
       copyLengthPrefixedField(record, kRecordDescriptionOffset, texts, kDescriptionCapacity);
   size_t passwordLength = copyLengthPrefixedField(record, kRecordPasswordOffset,
-                                             texts + descriptionLength, kPasswordCapacity);
+                                                  texts + descriptionLength, kPasswordCapacity);
   keepEntryTexts(list.chain, e, descriptionLength, passwordLength);
   insertSorted(list, recordNameKey(record, index));
 }

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "core/byte_scan.h"
-
 #include "hostdata/byte_range.h"
 
 namespace garnovik {
@@ -24,15 +23,14 @@ size_t copyLengthPrefixed(ByteRange bytes, size_t offset, char* out, size_t capa
 // whole scan window after it stand in the bytes, and capacity is at most a
 // window, capacity bytes are copied as one and the end is found in the copy's
 // source at once.
-inline size_t copyLengthPrefixedField(ByteRange bytes, size_t offset, char* out,
-                                      size_t capacity) {
+inline size_t copyLengthPrefixedField(ByteRange bytes, size_t offset, char* out, size_t capacity) {
   if (capacity > kScanWindow || offset >= bytes.size || bytes.size - offset - 1 < kScanWindow) {
     return copyLengthPrefixed(bytes, offset, out, capacity);
   }
   const int length = decodeI8(bytes, offset);
-  const size_t n = length <= 0 ? 0 : static_cast<size_t>(length) < capacity
-                                         ? static_cast<size_t>(length)
-                                         : capacity;
+  const size_t n = length <= 0                              ? 0
+                   : static_cast<size_t>(length) < capacity ? static_cast<size_t>(length)
+                                                            : capacity;
   if (n == 0) return 0;  // most passwords
   const unsigned char* text = bytes.data + offset + 1;
   std::memcpy(out, text, capacity);

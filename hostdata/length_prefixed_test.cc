@@ -53,7 +53,8 @@ TEST(LengthPrefixed, FieldCopyMatchesTheByteCopy) {
   for (int round = 0; round < 20000; ++round) {
     std::vector<uint8_t> bytes(3 + kScanWindow + 4);
     for (uint8_t& b : bytes) b = static_cast<uint8_t>('A' + random() % 26);
-    for (int nul = 0; nul < static_cast<int>(random() % 3); ++nul) bytes[random() % bytes.size()] = 0;
+    for (int nul = 0; nul < static_cast<int>(random() % 3); ++nul)
+      bytes[random() % bytes.size()] = 0;
     const size_t offset = random() % 3;
     bytes[offset] = static_cast<uint8_t>(round % 256);
     const size_t size = bytes.size() - random() % 8;  // the window in the bytes read, or not

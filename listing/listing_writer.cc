@@ -54,7 +54,8 @@ char* putSmallNumber(char* p, uint32_t value, size_t width) {
                     static_cast<uint32_t>(static_cast<unsigned char>(upper[1])) << 8 |
                     static_cast<uint32_t>(static_cast<unsigned char>(lower[0])) << 16 |
                     static_cast<uint32_t>(static_cast<unsigned char>(lower[1])) << 24;
-  const auto leading = static_cast<uint32_t>(uint64_t{0xffffffff} >> (8 * digits));  // 4 - digits bytes
+  const auto leading =
+      static_cast<uint32_t>(uint64_t{0xffffffff} >> (8 * digits));  // 4 - digits bytes
   places = (places & ~leading) | (0x20202020u & leading);
   places >>= 8 * (4 - length);
   for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(places >> (8 * i));

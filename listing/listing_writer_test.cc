@@ -226,11 +226,11 @@ TEST(ListingWriter, NamesOfEveryLengthArePaddedToTwelve) {
 // formats write them: "%3dK" of the thousands and "%s" in the short layout,
 // "%7d" and "%4d" in the long one, each description's line feeds as CR LF.
 TEST(ListingWriter, NumbersAndDescriptionsOfEveryWidth) {
-  const int32_t sizes[] = {0,     999,    1000,    9999,     10000,    99999,   100000,
-                           999999, 1000000, 9999999, 10000000, 32767000, INT32_MAX, -5,
-                           -1000, INT32_MIN};
-  const int16_t downloads[] = {0, 9, 10, 99, 100, 999, 1000, 9999, 10000, INT16_MAX, -1,
-                               -999, -1000, INT16_MIN};
+  const int32_t sizes[] = {0,         999,    1000,    9999,     10000,    99999,
+                           100000,    999999, 1000000, 9999999,  10000000, 32767000,
+                           INT32_MAX, -5,     -1000,   INT32_MIN};
+  const int16_t downloads[] = {0,    9,     10,        99, 100,  999,   1000,
+                               9999, 10000, INT16_MAX, -1, -999, -1000, INT16_MIN};
   std::vector<std::string> descriptions;
   const std::string letters = "Knee-deep in the dead, a shareware classic for DOS, v1.9 (c)";
   for (size_t n = 0; n <= kDescriptionCapacity; ++n) descriptions.push_back(letters.substr(0, n));

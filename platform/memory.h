@@ -51,7 +51,8 @@ inline void prefetchForRead(const void* address) {
 // the end of what it has (a prefetch never faults).
 inline void prefetchForWrite(const void* address, size_t bytes) {
 #if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(address) + bytes), 1);
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(address) + bytes),
+                     1);
 #else
   (void)address;
   (void)bytes;
