@@ -41,8 +41,8 @@ constexpr char kDigitPairs[] =
 
 // A number below 10,000 right-aligned in at least width (at most 4)
 // characters, without a loop: its four places are made at once from two
-// pairs of digits, the leading zeros turned into blanks, and the last of the
-// four written that the width and the digits take.
+// pairs of digits, the leading zeros turned into blanks, and as many of the
+// last places kept as the width and the digits take. Writes 4 bytes.
 char* putSmallNumber(char* p, uint32_t value, size_t width) {
   const uint32_t digits = 1 + (value >= 10) + (value >= 100) + (value >= 1000);
   const uint32_t length = digits > width ? digits : static_cast<uint32_t>(width);
