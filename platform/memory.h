@@ -22,14 +22,15 @@ constexpr size_t kBlockAlignment = kHugePageSize;
 #endif
 
 // A hint only: nothing changes where huge pages are not to be had. Only the
-// first blocks of a run get it (the rest would wait for the kernel to make
-// huge pages).
+// first blocks of a run get it, and none once a huge page came slowly (the
+// rest would wait for the system to make huge pages afresh).
 void adviseHugePages(void* block, size_t size);
 
-// The same for a block of kHugePageSize bytes that is to be filled from its
-// start to its end. Past the first blocks, its pages are made in one go where
-// the system can, rather than at a page fault each.
-void adviseFilledBlock(void* block);
+// Makes the pages of memory that is about to be filled from its start to its
+// end, all at once: huge pages where the system gives them quickly (within a
+// budget for the run), small pages past that, each made in one go rather than
+// at a fault each. A hint: nothing changes where it fails.
+void makeFilledMemory(void* start, size_t size);
 
 // Makes the pages of memory that is about to be written, in one go where the
 // system can, rather than at a page fault each (on this project's machines a

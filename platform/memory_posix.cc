@@ -1,4 +1,5 @@
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,18 +10,31 @@ namespace garnovik {
 
 namespace {
 
-// Huge pages pay while the system has them ready. Past a few dozen the kernel
-// compacts memory to make more, at the fault, which costs more than the page
-// faults it saves (a 4 M record run took a fifth longer): only the first
-// blocks ask for them.
+// Huge pages pay while the system has them ready: one it has to make afresh
+// (on this project's machines, backed anew by the virtual machine's host)
+// costs several times the small pages it replaces. So a run asks for them
+// within a budget, and only while each comes quickly: the first slow one
+// ends the asking for the rest of the run.
 constexpr size_t kHugePageBudget = size_t{96} << 20;
+// A block of small pages takes about 0.6 ms to make here; a huge page ready
+// to hand out, under half of that; one made afresh, 1.5 to 4 ms.
+constexpr double kSlowHugePage = 0.001;  // seconds
 size_t gAdvised = 0;
+bool gHugePagesSlow = false;
+
+bool hugePagesWanted(size_t size) { return !gHugePagesSlow && gAdvised + size <= kHugePageBudget; }
+
+double monotonicSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 }  // namespace
 
 void adviseHugePages(void* block, size_t size) {
 #ifdef MADV_HUGEPAGE
-  if (gAdvised + size > kHugePageBudget) return;
+  if (!hugePagesWanted(size)) return;
   gAdvised += size;
   ::madvise(block, size, MADV_HUGEPAGE);
 #else
@@ -29,12 +43,32 @@ void adviseHugePages(void* block, size_t size) {
 #endif
 }
 
-void adviseFilledBlock(void* block) {
-  if (gAdvised + kHugePageSize <= kHugePageBudget) {
-    adviseHugePages(block, kHugePageSize);
+void makeFilledMemory(void* start, size_t size) {
+  const uintptr_t from = reinterpret_cast<uintptr_t>(start);
+  const uintptr_t to = from + size;
+  // Whole huge pages inside the range one at a time, the ends as small pages.
+  const uintptr_t first = (from + kHugePageSize - 1) & ~uintptr_t{kHugePageSize - 1};
+  const uintptr_t last = to & ~uintptr_t{kHugePageSize - 1};
+  if (first >= last) {
+    prefaultMemory(start, size);
     return;
   }
-  prefaultMemory(block, kHugePageSize);
+  if (first > from) prefaultMemory(start, first - from);
+  for (uintptr_t at = first; at < last; at += kHugePageSize) {
+    void* page = reinterpret_cast<void*>(at);
+#ifdef MADV_HUGEPAGE
+    if (hugePagesWanted(kHugePageSize)) {
+      gAdvised += kHugePageSize;
+      ::madvise(page, kHugePageSize, MADV_HUGEPAGE);
+      const double began = monotonicSeconds();
+      prefaultMemory(page, kHugePageSize);
+      if (monotonicSeconds() - began > kSlowHugePage) gHugePagesSlow = true;
+      continue;
+    }
+#endif
+    prefaultMemory(page, kHugePageSize);
+  }
+  if (to > last) prefaultMemory(reinterpret_cast<void*>(last), to - last);
 }
 
 void prefaultMemory(void* start, size_t size) {

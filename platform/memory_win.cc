@@ -6,7 +6,7 @@ namespace garnovik {
 // blocks work the same without them.
 void adviseHugePages(void*, size_t) {}
 
-void adviseFilledBlock(void*) {}
+void makeFilledMemory(void*, size_t) {}
 
 void prefaultMemory(void*, size_t) {}
 
