@@ -98,10 +98,10 @@ inline bool inKeyRoom(const KeyRoom& room, const void* p) {
 }
 
 // Key arrays of 8 MiB and more (the one list of the combined mode) stand in
-// blocks aligned and advised for huge pages, as the store's blocks do: they
-// are filled once, sorted and read in order, and a huge page spares hundreds
-// of page faults. Smaller ones take their room from the key room they were
-// made with, if any and while it lasts, else from the heap.
+// aligned blocks whose pages are made at once, as the store's blocks' are:
+// the combined mode reserves room for the whole catalogue, which it fills,
+// sorts and reads in order. Smaller ones take their room from the key room
+// they were made with, if any and while it lasts, else from the heap.
 template <typename T>
 struct BlockAllocator {
   using value_type = T;
@@ -122,7 +122,7 @@ struct BlockAllocator {
       return static_cast<T*>(p != nullptr ? p : ::operator new(bytes));
     }
     void* p = ::operator new (bytes, std::align_val_t{kBlockAlignment});
-    adviseHugePages(p, bytes);
+    makeFilledMemory(p, bytes);
     return static_cast<T*>(p);
   }
   void deallocate(T* p, size_t n) {

@@ -21,11 +21,6 @@ constexpr size_t kBlockAlignment = 8192;
 constexpr size_t kBlockAlignment = kHugePageSize;
 #endif
 
-// A hint only: nothing changes where huge pages are not to be had. Only the
-// first blocks of a run get it, and none once a huge page came slowly (the
-// rest would wait for the system to make huge pages afresh).
-void adviseHugePages(void* block, size_t size);
-
 // Makes the pages of memory that is about to be filled from its start to its
 // end, all at once: huge pages where the system gives them quickly (within a
 // budget for the run), small pages past that, each made in one go rather than

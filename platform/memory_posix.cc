@@ -45,17 +45,6 @@ double monotonicSeconds() {
 
 }  // namespace
 
-void adviseHugePages(void* block, size_t size) {
-#ifdef MADV_HUGEPAGE
-  if (!hugePagesWanted(size)) return;
-  gAdvised += size;
-  ::madvise(block, size, MADV_HUGEPAGE);
-#else
-  (void)block;
-  (void)size;
-#endif
-}
-
 void makeFilledMemory(void* start, size_t size) {
   const uintptr_t from = reinterpret_cast<uintptr_t>(start);
   const uintptr_t to = from + size;
