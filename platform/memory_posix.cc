@@ -19,7 +19,7 @@ namespace {
 constexpr size_t kHugePageBudget = size_t{96} << 20;
 // A block of small pages takes about 0.6 ms to make here; a huge page ready
 // to hand out, 0.2 to 0.5 ms, now and then over a millisecond; one made
-// afresh, 1.5 to 4 ms. The slack lets a few slow ones pass.
+// afresh, 1.5 to 4.5 ms. The slack lets a few slow ones pass.
 constexpr double kSmallPagesPerBlock = 0.0006;  // seconds
 constexpr double kSlack = 0.002;
 size_t gAdvised = 0;
