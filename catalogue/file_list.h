@@ -60,13 +60,6 @@ inline NameKey packNameKey(const uint8_t* bytes, uint32_t entry) {
   return NameKey{high, low, entry << 1};
 }
 
-// 0x80 in each byte of word that is zero, nothing elsewhere: where a key's
-// name ends.
-inline uint64_t zeroBytes(uint64_t word) {
-  constexpr uint64_t kLowSevens = 0x7f7f7f7f7f7f7f7full;
-  return ~(((word & kLowSevens) + kLowSevens) | word | kLowSevens);
-}
-
 // The name a key holds: its bytes up to the padding, in out; returns the length.
 size_t keyName(const NameKey& key, char (&out)[kNameCapacity]);
 

@@ -148,10 +148,10 @@ inline void keepEntryTexts(StoreChain& chain, FileEntry& entry, size_t descripti
 inline const char* entryTexts(const FileEntry& entry) {
   return reinterpret_cast<const char*>(&entry) + sizeof(FileEntry);
 }
-inline std::string_view entryDescription(const FileStore&, const FileEntry& entry) {
+inline std::string_view entryDescription(const FileEntry& entry) {
   return std::string_view(entryTexts(entry), entry.descriptionLength);
 }
-inline std::string_view entryPassword(const FileStore&, const FileEntry& entry) {
+inline std::string_view entryPassword(const FileEntry& entry) {
   return std::string_view(entryTexts(entry) + entry.descriptionLength, entry.passwordLength);
 }
 

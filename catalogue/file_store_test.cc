@@ -59,8 +59,8 @@ TEST(FileStore, InterleavedChainsKeepTheirArrivalOrderAndTexts) {
       used[s.index] = true;
       const FileEntry& e = entryAt(store, s.index);
       ASSERT_EQ(e.size, static_cast<int32_t>(k));
-      ASSERT_EQ(entryDescription(store, e), s.description);
-      ASSERT_EQ(entryPassword(store, e), s.password);
+      ASSERT_EQ(entryDescription(e), s.description);
+      ASSERT_EQ(entryPassword(e), s.password);
     }
   }
 }
@@ -86,7 +86,7 @@ TEST(FileStore, SmallChainsTakeLittleRoomAndLargeOnesStayTogether) {
     for (const Stored& s : chain) {
       const uint64_t place = uint64_t{s.index} * kEntryStep;
       const FileEntry& e = entryAt(big, s.index);
-      ASSERT_EQ(entryDescription(big, e).data(), storePlace(big, place) + sizeof(FileEntry));
+      ASSERT_EQ(entryDescription(e).data(), storePlace(big, place) + sizeof(FileEntry));
       stretches.insert(place / 65536);
       stretches.insert((place + sizeof(FileEntry) + e.descriptionLength + e.passwordLength) /
                        65536);
@@ -103,10 +103,10 @@ TEST(FileStore, TextsAreKeptAndCut) {
   setEntryTexts(store, entryAt(store, i), std::string(70, 'd'), "SECRETPASSWORD99");
   uint32_t j = newFileEntry(store);
   setEntryTexts(store, entryAt(store, j), "", "P");
-  EXPECT_EQ(entryDescription(store, entryAt(store, i)), std::string(60, 'd'));
-  EXPECT_EQ(entryPassword(store, entryAt(store, i)), "SECRETPASSWORD");
-  EXPECT_EQ(entryDescription(store, entryAt(store, j)), "");
-  EXPECT_EQ(entryPassword(store, entryAt(store, j)), "P");
+  EXPECT_EQ(entryDescription(entryAt(store, i)), std::string(60, 'd'));
+  EXPECT_EQ(entryPassword(entryAt(store, i)), "SECRETPASSWORD");
+  EXPECT_EQ(entryDescription(entryAt(store, j)), "");
+  EXPECT_EQ(entryPassword(entryAt(store, j)), "P");
 }
 
 }  // namespace

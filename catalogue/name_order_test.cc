@@ -243,8 +243,7 @@ TEST(NameOrder, ManyEntriesSpanBlocks) {
     char name[24];
     std::snprintf(name, sizeof name, "F%07d.ZIP", k);
     ASSERT_EQ(nameOf(key), name);
-    ASSERT_EQ(entryDescription(store, entryAt(store, keyEntry(key)))[0],
-              static_cast<char>('a' + k % 26));
+    ASSERT_EQ(entryDescription(entryAt(store, keyEntry(key)))[0], static_cast<char>('a' + k % 26));
     ++k;
   }
   EXPECT_EQ(k, n);

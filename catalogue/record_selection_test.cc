@@ -140,11 +140,11 @@ TEST(SelectRecord, FieldsAreCopiedAndCut) {
   ASSERT_EQ(list.keys.size(), 2u);
   const FileEntry& first = entryAt(board.store, keyEntry(list.keys[0]));
   EXPECT_EQ(nameOf(list.keys[0]), "ABCDEFGHIJKL");
-  EXPECT_EQ(entryPassword(board.store, first), "XYZ");
+  EXPECT_EQ(entryPassword(first), "XYZ");
   const FileEntry& e = entryAt(board.store, keyEntry(list.keys[1]));
   EXPECT_EQ(nameOf(list.keys[1]), "README.TXT");
-  EXPECT_EQ(entryPassword(board.store, e), "SECRET");
-  EXPECT_EQ(entryDescription(board.store, e), std::string(60, 'd'));
+  EXPECT_EQ(entryPassword(e), "SECRET");
+  EXPECT_EQ(entryDescription(e), std::string(60, 'd'));
   EXPECT_EQ(e.size, -5);
   EXPECT_EQ(e.date, 45000);
   EXPECT_EQ(e.flags, 0x1248);

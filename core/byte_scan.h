@@ -1,6 +1,8 @@
-// Searches of a short text for one byte value, a window of 64 bytes at a
-// time, without a branch per byte: the host's texts (ended by a NUL) and the
-// listing's descriptions (line feeds become CR LF) are at most 60 bytes long.
+// Byte tests a word at a time: which bytes of a word are zero (the name keys'
+// padding), and searches of a short text for one byte value, a window of 64
+// bytes at a time, without a branch per byte: the host's texts (ended by a
+// NUL) and the listing's descriptions (line feeds become CR LF) are at most
+// 60 bytes long.
 #ifndef GARNOVIK_CORE_BYTE_SCAN_H_
 #define GARNOVIK_CORE_BYTE_SCAN_H_
 
@@ -32,20 +34,25 @@ inline unsigned lowestBit(uint64_t mask) {
 #endif
 }
 
+// 0x80 in each byte of word that is zero, nothing elsewhere (exactly: no
+// byte next to a zero one is taken for one).
+inline uint64_t zeroBytes(uint64_t word) {
+  constexpr uint64_t kLowSevens = 0x7f7f7f7f7f7f7f7full;
+  return ~(((word & kLowSevens) + kLowSevens) | word | kLowSevens);
+}
+
 // One bit for each byte of the window at p that equals c: bit k for byte k.
 // Word by word, for any processor.
 inline uint64_t windowMatchesByWords(const void* window, unsigned char c) {
   const auto* p = static_cast<const unsigned char*>(window);
-  constexpr uint64_t kLowSevens = 0x7f7f7f7f7f7f7f7full;
   const uint64_t pattern = 0x0101010101010101ull * c;
   uint64_t matches = 0;
   for (size_t w = 0; w < kScanWindow / 8; ++w) {
     uint64_t word = 0;
     for (size_t i = 0; i < 8; ++i) word |= static_cast<uint64_t>(p[8 * w + i]) << (8 * i);
-    word ^= pattern;
-    // 0x80 in each byte that was c, exactly; then those eight bits gathered
-    // into the top byte, byte k's as bit 56 + k.
-    const uint64_t hits = ~(((word & kLowSevens) + kLowSevens) | word | kLowSevens);
+    // 0x80 in each byte that was c; then those eight bits gathered into the
+    // top byte, byte k's as bit 56 + k.
+    const uint64_t hits = zeroBytes(word ^ pattern);
     matches |= (((hits >> 7) * 0x0102040810204080ull) >> 56) << (8 * w);
   }
   return matches;

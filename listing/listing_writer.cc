@@ -152,17 +152,16 @@ char* putDescription(char* p, std::string_view description) {
   return p + description.size();
 }
 
-char* putShortEntry(char* p, const FileStore& store, const NameKey& key, const FileEntry& e) {
+char* putShortEntry(char* p, const NameKey& key, const FileEntry& e) {
   p = putLineBreak(p);
   p = putKeyName(p, key);
   *p++ = ' ';
   p = putNumber(p, sizeInThousands(e.size), 3);
   p = put(p, "K ");
-  return putDescription(p, entryDescription(store, e));
+  return putDescription(p, entryDescription(e));
 }
 
-char* putLongEntry(char* p, const FileStore& store, const NameKey& key, const FileEntry& e,
-                   char passwords, char offline) {
+char* putLongEntry(char* p, const NameKey& key, const FileEntry& e, char passwords, char offline) {
   p = putLineBreak(p);
   p = putKeyName(p, key);
   p = put(p, "  Size: ");
@@ -172,7 +171,7 @@ char* putLongEntry(char* p, const FileStore& store, const NameKey& key, const Fi
   p = put(p, formatDayCount(e.date, date));
   p = put(p, "  D/L: ");
   p = putNumber(p, e.downloads, 4);
-  std::string_view password = entryPassword(store, e);
+  std::string_view password = entryPassword(e);
   if (offline == 'Y' && (e.flags & FLAG_OFFLINE) != 0) {
     p = put(p, " OFFLINE");
   } else if (password.size() > 1) {
@@ -185,7 +184,7 @@ char* putLongEntry(char* p, const FileStore& store, const NameKey& key, const Fi
   }
   p = putLineBreak(p);
   p = putSpaces(p, 4);
-  p = putDescription(p, entryDescription(store, e));
+  p = putDescription(p, entryDescription(e));
   return putLineBreak(p);
 }
 
@@ -278,8 +277,8 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
         prefetchForRead(ahead + sizeof(FileEntry) + kDescriptionCapacity - 1);
       }
       const FileEntry& e = entryAt(store, keyEntry(keys[k]));
-      part.grewTo(longLayout ? putLongEntry(part.end(), store, keys[k], e, passwords, offline)
-                             : putShortEntry(part.end(), store, keys[k], e));
+      part.grewTo(longLayout ? putLongEntry(part.end(), keys[k], e, passwords, offline)
+                             : putShortEntry(part.end(), keys[k], e));
     }
   }
   text.clear();
