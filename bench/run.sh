@@ -15,8 +15,9 @@
 #          synced, renamed over the old one, the directory synced: the disk's
 #          own share of a run.
 # Every round runs each command once, after a sync, each round in another
-# shuffled order, so the machine's swings fall on all of them alike; the medians of the rounds are reported, each garnovik
-# figure as a ratio to both references, with the previous binary's beside it.
+# shuffled order, so the machine's swings fall on all of them alike; the
+# medians of the rounds are reported, each garnovik figure as a ratio to both
+# references, with the previous binary's beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 records=${1:-1000000}
