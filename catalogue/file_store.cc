@@ -11,15 +11,6 @@ namespace {
 constexpr uint32_t kFirstChunk = 1024;
 constexpr uint32_t kLastChunk = 64 * 1024;
 
-// Gives the chunk its next stretch from top on, up to the block's end, and
-// moves top past it.
-void takeChunk(StoreChunk& chunk, uint64_t& top, uint64_t blockEnd, uint32_t first, uint32_t last) {
-  chunk.size = chunk.size == 0 ? first : chunk.size >= last ? last : 2 * chunk.size;
-  chunk.next = top;
-  chunk.end = std::min(top + chunk.size, blockEnd);
-  top = chunk.end;
-}
-
 }  // namespace
 
 // The chain's next chunk, in the last block if a whole entry with its texts
@@ -35,7 +26,12 @@ void carveChunk(FileStore& store, StoreChain& chain) {
     store.top = blockEnd;
     blockEnd += kBlockSize;
   }
-  takeChunk(chain.room, store.top, blockEnd, kFirstChunk, kLastChunk);
+  chain.size = chain.size == 0            ? kFirstChunk
+               : chain.size >= kLastChunk ? kLastChunk
+                                          : 2 * chain.size;
+  chain.next = store.top;
+  chain.end = std::min(store.top + chain.size, blockEnd);
+  store.top = chain.end;
 }
 
 static_assert(kStoreLimit / kEntryStep <= kMaxEntries, "every index is below kMaxEntries");

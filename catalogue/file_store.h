@@ -57,18 +57,14 @@ struct alignas(kBlockAlignment) StoreBlock {
   char bytes[kBlockSize];
 };
 
-// The free room left in a chain's last chunk (in places in the blocks), and
-// how large that chunk was: the next is twice as large, up to 64 KiB.
-struct StoreChunk {
+// A list's chunks, growing from a kilobyte to 64 KiB, so that a small list
+// takes little room and a large one few chunks: the free room left in the
+// last chunk (in places in the blocks), and how large that chunk was (the
+// next is twice as large).
+struct StoreChain {
   uint64_t next = 0;
   uint64_t end = 0;
   uint32_t size = 0;  // 0 before the first
-};
-
-// A list's chunks, growing from a kilobyte to 64 KiB, so that a small list
-// takes little room and a large one few chunks.
-struct StoreChain {
-  StoreChunk room;
 };
 
 struct FileStore {
@@ -114,10 +110,9 @@ void carveChunk(FileStore& store, StoreChain& chain);
 // A new entry at the end of the chain with every field cleared and no texts;
 // throws std::bad_alloc, also once the blocks fill kStoreLimit.
 inline uint32_t newFileEntry(FileStore& store, StoreChain& chain) {
-  StoreChunk& room = chain.room;
-  if (room.next + kMostEntry > room.end) carveChunk(store, chain);
-  const uint64_t place = room.next;
-  room.next += sizeof(FileEntry);
+  if (chain.next + kMostEntry > chain.end) carveChunk(store, chain);
+  const uint64_t place = chain.next;
+  chain.next += sizeof(FileEntry);
   ++store.entryCount;
   new (storePlace(store, place)) FileEntry{};
   return static_cast<uint32_t>(place / kEntryStep);
@@ -134,14 +129,14 @@ void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view descript
 // description and a password of full capacity; then how much of it the
 // entry's texts took.
 inline char* entryTextSpace(FileStore& store, StoreChain& chain) {
-  return storePlace(store, chain.room.next);
+  return storePlace(store, chain.next);
 }
 inline void keepEntryTexts(StoreChain& chain, FileEntry& entry, size_t descriptionLength,
                            size_t passwordLength) {
   entry.descriptionLength = static_cast<uint8_t>(descriptionLength);
   entry.passwordLength = static_cast<uint8_t>(passwordLength);
   const size_t taken = descriptionLength + passwordLength;
-  chain.room.next += (taken + kEntryStep - 1) / kEntryStep * kEntryStep;
+  chain.next += (taken + kEntryStep - 1) / kEntryStep * kEntryStep;
 }
 
 // The texts behind an entry in the store.
