@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/cold_path.h"
 #include "hostdata/catalogue_format.h"
 #include "hostdata/length_prefixed.h"
 
@@ -47,12 +48,6 @@ constexpr NameKeep nameKeep(size_t n) {
 constexpr NameKeep kNameKeep[kNameCapacity + 1] = {
     nameKeep(0), nameKeep(1), nameKeep(2), nameKeep(3),  nameKeep(4),  nameKeep(5), nameKeep(6),
     nameKeep(7), nameKeep(8), nameKeep(9), nameKeep(10), nameKeep(11), nameKeep(12)};
-
-#if defined(__GNUC__) || defined(__clang__)
-#define GARNOVIK_COLD __attribute__((noinline, cold))
-#else
-#define GARNOVIK_COLD
-#endif
 
 // A record too short for the whole name field: the name as the byte copy
 // takes it.

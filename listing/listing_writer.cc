@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/cold_path.h"
 #include "dospath/dos_text.h"
 #include "listing/credit.h"
 #include "listing/day_count.h"
@@ -61,12 +62,6 @@ char* putSmallNumber(char* p, uint32_t value, size_t width) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(places >> (8 * i));
   return p + length;
 }
-
-#if defined(__GNUC__) || defined(__clang__)
-#define GARNOVIK_COLD __attribute__((noinline, cold))
-#else
-#define GARNOVIK_COLD
-#endif
 
 // printf's %*ld for any number: kept out of line, so that the common small
 // numbers' path carries no buffer of its own.
