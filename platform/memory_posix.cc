@@ -17,9 +17,9 @@ namespace {
 // took clearly longer than small pages would have, the rest of the run takes
 // small pages.
 constexpr size_t kHugePageBudget = size_t{96} << 20;
-// A block of small pages takes about 0.6 ms to make here; a huge page ready
-// to hand out, 0.2 to 0.5 ms, now and then over a millisecond; one made
-// afresh, 1.5 to 4.5 ms. The slack lets a few slow ones pass.
+// A block of small pages takes about 0.6 to 0.9 ms to make here; a huge page
+// ready to hand out, 0.2 to 0.8 ms, now and then over a millisecond; one made
+// afresh, 1.5 to 7 ms. The slack lets a few slow ones pass.
 constexpr double kSmallPagesPerBlock = 0.0006;  // seconds
 constexpr double kSlack = 0.002;
 size_t gAdvised = 0;
