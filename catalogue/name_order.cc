@@ -34,6 +34,9 @@ void insertionSort(NameKey* a, size_t n) {
 
 constexpr size_t kSmallRun = 32;
 constexpr size_t kSpreadRun = 8;
+// A run whose buckets by its next byte hold at most this many keys each is
+// put in order of its next two bytes at once (see sortThrough).
+constexpr size_t kTwoByteBucket = 64;
 
 // Runs are sorted through a scratch area when there is one (see
 // sortThrough), which holds at most kScratchKeys; runs of this many keys and
@@ -63,6 +66,36 @@ void countBytes(const NameKey* a, size_t n, int b, ByteCounts& c) {
   c.hi = hi;
 }
 
+// Counts the keys' name bytes b and b + 1 (below kNameCapacity) in one pass.
+void countTwoBytes(const NameKey* a, size_t n, int b, ByteCounts& first, ByteCounts& second) {
+  std::memset(first.count, 0, sizeof first.count);
+  std::memset(second.count, 0, sizeof second.count);
+  unsigned lo0 = 255;
+  unsigned hi0 = 0;
+  unsigned lo1 = 255;
+  unsigned hi1 = 0;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned d0 = nameByte(a[i], b);
+    unsigned d1 = nameByte(a[i], b + 1);
+    ++first.count[d0];
+    ++second.count[d1];
+    lo0 = d0 < lo0 ? d0 : lo0;
+    hi0 = d0 > hi0 ? d0 : hi0;
+    lo1 = d1 < lo1 ? d1 : lo1;
+    hi1 = d1 > hi1 ? d1 : hi1;
+  }
+  first.lo = lo0;
+  first.hi = hi0;
+  second.lo = lo1;
+  second.hi = hi1;
+}
+
+uint32_t largestBucket(const ByteCounts& c) {
+  uint32_t most = 0;
+  for (unsigned d = c.lo; d <= c.hi; ++d) most = c.count[d] > most ? c.count[d] : most;
+  return most;
+}
+
 // Copies from into to, by name byte b as counted in c.
 void distribute(const NameKey* from, NameKey* to, size_t n, int b, const ByteCounts& c) {
   size_t next[256];
@@ -90,22 +123,24 @@ void spreadByByte(NameKey* a, size_t n, int b, NameKey* t) {
 
 // Sorts the buckets of a run that stands split by name byte b, as counted in
 // c: the large ones from byte b + 1 on, then all the small ones at once by
-// one insertion sort over the whole run. There a key only moves within its
+// one insertion sort over the whole run; with nextByteDone, the run is also
+// in order of byte b + 1 within each bucket. There a key only moves within its
 // own bucket (of at most kSmallRun keys) and a sorted key not at all, so the
 // pass costs little more than a look at every key, and far less than a call
 // for each small bucket, of which a deep level has thousands of one or two
 // keys; those of more than kSpreadRun keys are spread by byte b + 1 first.
 // The scratch area, if any, is free for them: no bucket is longer than the
 // free stretch at its start.
-void sortBuckets(NameKey* a, size_t n, int b, const ByteCounts& c, NameKey* scratch) {
+void sortBuckets(NameKey* a, size_t n, int b, const ByteCounts& c, NameKey* scratch,
+                 bool nextByteDone = false) {
   size_t at = 0;
   bool small = false;
   for (unsigned d = c.lo; d <= c.hi; ++d) {
     if (c.count[d] > kSmallRun) {
       radixSort(a + at, c.count[d], b + 1, scratch);
     } else if (c.count[d] > 1) {
-      const bool spread =
-          scratch != nullptr && c.count[d] > kSpreadRun && b + 1 < static_cast<int>(kNameCapacity);
+      const bool spread = !nextByteDone && scratch != nullptr && c.count[d] > kSpreadRun &&
+                          b + 1 < static_cast<int>(kNameCapacity);
       if (spread) spreadByByte(a + at, c.count[d], b + 1, scratch);
       small = true;
     }
@@ -118,12 +153,32 @@ void sortBuckets(NameKey* a, size_t n, int b, const ByteCounts& c, NameKey* scra
 // to t by byte b and come back by byte b + 1, each pass reading its keys in
 // order; the swaps of the sort in place wait on one key after another, far
 // apart in memory. The buckets they make are sorted further on.
+//
+// Where the buckets by the next byte will all be small (up to
+// kTwoByteBucket keys), the run is put in order of that byte and the one
+// after it at once, the less significant first: through t by the second byte
+// and back by the first, each pass keeping the order of the keys it finds
+// equal. Two passes over the whole run then do what spreading each small
+// bucket would, a count and two passes for each, and the byte after the
+// buckets leaves so few keys alike that the insertion pass finds nearly all
+// of them in place. A short run goes that way from byte b on.
 void sortThrough(NameKey* a, size_t n, int b, NameKey* t) {
+  const bool twoBytes = b + 1 < static_cast<int>(kNameCapacity);
+  if (n < kThroughRun && twoBytes) {
+    ByteCounts c0;
+    ByteCounts c1;
+    countTwoBytes(a, n, b, c0, c1);
+    distribute(a, t, n, b + 1, c1);
+    distribute(t, a, n, b, c0);
+    sortBuckets(a, n, b, c0, t, true);
+    return;
+  }
   ByteCounts c;
   countBytes(a, n, b, c);
   distribute(a, t, n, b, c);
   if (n < kThroughRun) {
-    // A short run: back at once, and its buckets sorted where they stand.
+    // A short run at the last byte: back at once, and its buckets sorted
+    // where they stand.
     std::memcpy(a, t, n * sizeof(NameKey));
     sortBuckets(a, n, b, c, t);
     return;
@@ -132,14 +187,28 @@ void sortThrough(NameKey* a, size_t n, int b, NameKey* t) {
   for (unsigned d = c.lo; d <= c.hi; ++d) {
     const size_t m = c.count[d];
     if (m == 0) continue;
+    // Once a bucket is back in a, t is free up to its end: the later buckets
+    // stand after it.
     if (m <= kSmallRun || b + 1 == static_cast<int>(kNameCapacity)) {
       std::memcpy(a + at, t + at, m * sizeof(NameKey));
       radixSort(a + at, m, b + 1, nullptr);
+    } else if (b + 2 < static_cast<int>(kNameCapacity)) {
+      ByteCounts c1;
+      ByteCounts c2;
+      countTwoBytes(t + at, m, b + 1, c1, c2);
+      if (largestBucket(c1) <= kTwoByteBucket) {
+        distribute(t + at, a + at, m, b + 2, c2);
+        distribute(a + at, t + at, m, b + 1, c1);
+        std::memcpy(a + at, t + at, m * sizeof(NameKey));
+        sortBuckets(a + at, m, b + 1, c1, t, true);
+      } else {
+        distribute(t + at, a + at, m, b + 1, c1);
+        sortBuckets(a + at, m, b + 1, c1, t);
+      }
     } else {
       ByteCounts c1;
       countBytes(t + at, m, b + 1, c1);
       distribute(t + at, a + at, m, b + 1, c1);
-      // t is free now up to this bucket's end: the later buckets stand after it.
       sortBuckets(a + at, m, b + 1, c1, t);
     }
     at += m;

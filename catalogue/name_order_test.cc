@@ -176,7 +176,8 @@ TEST(NameOrder, MatchesTheHeadWalkWithHighBytesAnywhere) {
 }
 
 // Lists long enough for every path of the sort: sorted in place, through the
-// scratch area and through it again inside a bucket, down to whole names.
+// scratch area by one byte or two at once and through it again inside a
+// bucket, down to whole names.
 TEST(NameOrder, MatchesBothReferencesOnLongLists) {
   std::mt19937 random(2312);
   const std::string few = "AB";
@@ -188,6 +189,20 @@ TEST(NameOrder, MatchesBothReferencesOnLongLists) {
       ASSERT_EQ(ruleOrder(names), walk) << n;
       ASSERT_EQ(fastOrder(names), walk) << n;
     }
+  }
+  // Names of many byte values, as real ones are: the next byte's buckets are
+  // small, and runs go by two bytes at once. Names sharing two bytes make
+  // one bucket of that kind larger than a small run, and one too large for it.
+  const std::string wide = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_-.\xe9";
+  std::vector<std::string> mixed = randomNames(random, 5000, wide);
+  for (size_t k = 0; k < 250; ++k) {
+    std::string& name = mixed[random() % mixed.size()];
+    name = (k < 50 ? "DO" : "WI") + name.substr(0, 10);
+  }
+  for (const std::vector<std::string>& names : {randomNames(random, 5000, wide), mixed}) {
+    std::vector<int> walk = headWalkOrder(names);
+    ASSERT_EQ(ruleOrder(names), walk);
+    ASSERT_EQ(fastOrder(names), walk);
   }
   // More keys than the scratch area holds, and many of one full-length name.
   std::vector<std::string> names = randomNames(random, 300000, "ABC");
