@@ -35,8 +35,10 @@ void insertionSort(NameKey* a, size_t n) {
 constexpr size_t kSmallRun = 32;
 constexpr size_t kSpreadRun = 8;
 // A run whose buckets by its next byte hold at most this many keys each is
-// put in order of its next two bytes at once (see sortThrough).
+// put in order of its next two bytes at once, and one whose buckets hold at
+// most kThreeByteBucket, of its next three (see sortThrough).
 constexpr size_t kTwoByteBucket = 64;
+constexpr size_t kThreeByteBucket = 1024;
 
 // Runs are sorted through a scratch area when there is one (see
 // sortThrough), which holds at most kScratchKeys; runs of this many keys and
@@ -149,6 +151,42 @@ void sortBuckets(NameKey* a, size_t n, int b, const ByteCounts& c, NameKey* scra
   if (small) insertionSort(a, n);
 }
 
+// The bits of a key's two numbers that hold its name's first p bytes.
+struct PrefixMask {
+  uint64_t high;
+  uint32_t low;
+};
+
+PrefixMask prefixMask(int p) {
+  PrefixMask m;
+  m.high = p >= 8 ? ~uint64_t{0} : p == 0 ? 0 : ~uint64_t{0} << (64 - 8 * p);
+  m.low = p <= 8 ? 0 : p >= 12 ? ~uint32_t{0} : ~uint32_t{0} << (32 - 8 * (p - 8));
+  return m;
+}
+
+// Sorts a run that is in order of its names' first p bytes (p at most
+// kNameCapacity): keys alike in those bytes stand together, and those groups
+// are sorted further, the large ones from byte p on, the small ones by one
+// insertion pass over the whole run.
+void finishRun(NameKey* a, size_t n, int p, NameKey* scratch) {
+  const PrefixMask m = prefixMask(p);
+  auto alike = [&m](const NameKey& x, const NameKey& y) {
+    return ((x.high ^ y.high) & m.high) == 0 && ((x.low ^ y.low) & m.low) == 0;
+  };
+  bool small = false;
+  for (size_t g = 0; g < n;) {
+    size_t h = g + 1;
+    while (h < n && alike(a[h], a[g])) ++h;
+    if (h - g > kSmallRun) {
+      radixSort(a + g, h - g, p, scratch);
+    } else if (h - g > 1) {
+      small = true;
+    }
+    g = h;
+  }
+  if (small) insertionSort(a, n);
+}
+
 // A run sorted by way of the scratch area t (room for n keys): the keys go
 // to t by byte b and come back by byte b + 1, each pass reading its keys in
 // order; the swaps of the sort in place wait on one key after another, far
@@ -161,7 +199,11 @@ void sortBuckets(NameKey* a, size_t n, int b, const ByteCounts& c, NameKey* scra
 // equal. Two passes over the whole run then do what spreading each small
 // bucket would, a count and two passes for each, and the byte after the
 // buckets leaves so few keys alike that the insertion pass finds nearly all
-// of them in place. A short run goes that way from byte b on.
+// of them in place. A short run goes that way from byte b on. Where the next
+// byte's buckets are larger, but at most kThreeByteBucket keys each, the run
+// goes by the next three bytes, in three passes, which leave it in a: no
+// bucket of the next byte is then sorted from the byte after it again, a
+// count and two passes more for each, as the larger lists' buckets were.
 void sortThrough(NameKey* a, size_t n, int b, NameKey* t) {
   const bool twoBytes = b + 1 < static_cast<int>(kNameCapacity);
   if (n < kThroughRun && twoBytes) {
@@ -201,6 +243,13 @@ void sortThrough(NameKey* a, size_t n, int b, NameKey* t) {
         distribute(a + at, t + at, m, b + 1, c1);
         std::memcpy(a + at, t + at, m * sizeof(NameKey));
         sortBuckets(a + at, m, b + 1, c1, t, true);
+      } else if (b + 3 < static_cast<int>(kNameCapacity) && largestBucket(c1) <= kThreeByteBucket) {
+        ByteCounts c3;
+        countBytes(t + at, m, b + 3, c3);
+        distribute(t + at, a + at, m, b + 3, c3);
+        distribute(a + at, t + at, m, b + 2, c2);
+        distribute(t + at, a + at, m, b + 1, c1);
+        finishRun(a + at, m, b + 4, t);
       } else {
         distribute(t + at, a + at, m, b + 1, c1);
         sortBuckets(a + at, m, b + 1, c1, t);
