@@ -54,6 +54,11 @@ void readInputs(RunState& state) {
   state.catalogueDosPath = locateCatalogue(&state.inputs);
   state.cwd = currentDirectory();
   state.catalogue = locateDosFile(state.catalogueDosPath, state.cwd);
+  // The listing to be replaced gives back its cached pages before the tables
+  // take their memory.
+  OutputLocation listing =
+      locateDosOutput(listingPath(state.config), state.cwd, state.catalogue.driveRoot);
+  if (listing.status == OutputStatus::kExisting) releaseReplacedListing(listing.path, state.inputs);
   selectAndOrder(state);
 }
 

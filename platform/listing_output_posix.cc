@@ -212,6 +212,31 @@ void prepareInterruptMessage(const std::string& displayName) {
   gSignalMessageLength = static_cast<sig_atomic_t>(used);
 }
 
+void releaseReplacedListing(const std::string& path, const InputIdentities& inputs) {
+#ifdef POSIX_FADV_DONTNEED
+  WalkedPath walked;
+  if (walkPath(path, walked) != WalkStatus::kFound || !walked.exists) return;
+  if (!S_ISREG(walked.entry.st_mode) || !trustedInDirectory(walked.parent, walked.entry)) return;
+  for (int i = 0; i < inputs.count; ++i) {
+    if (inputs.file[i] == FileIdentity{static_cast<uint64_t>(walked.entry.st_dev),
+                                       static_cast<uint64_t>(walked.entry.st_ino)}) {
+      return;
+    }
+  }
+  Descriptor file(::openat(walked.directory.fd, walked.name.c_str(),
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat opened {};
+  if (file.fd < 0 || ::fstat(file.fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+      opened.st_dev != walked.entry.st_dev || opened.st_ino != walked.entry.st_ino) {
+    return;
+  }
+  ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_DONTNEED);
+#else
+  (void)path;
+  (void)inputs;
+#endif
+}
+
 void openListing(ListingOutput& out, const std::string& path, const std::string& displayName,
                  const InputIdentities& inputs) {
   out.displayName = displayName;

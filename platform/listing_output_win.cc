@@ -108,6 +108,9 @@ void prepareInterruptMessage(const std::string& displayName) {
   InterlockedExchange(&gHandlerMessageLength, static_cast<LONG>(used));
 }
 
+// Windows has no call that drops one file's cached pages.
+void releaseReplacedListing(const std::string&, const InputIdentities&) {}
+
 void openListing(ListingOutput& out, const std::string& path, const std::string& displayName,
                  const InputIdentities& inputs) {
   out.displayName = displayName;
