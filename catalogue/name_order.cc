@@ -205,8 +205,7 @@ void finishRun(NameKey* a, size_t n, int p, NameKey* scratch) {
 // bucket of the next byte is then sorted from the byte after it again, a
 // count and two passes more for each, as the larger lists' buckets were.
 void sortThrough(NameKey* a, size_t n, int b, NameKey* t) {
-  const bool twoBytes = b + 1 < static_cast<int>(kNameCapacity);
-  if (n < kThroughRun && twoBytes) {
+  if (n < kThroughRun && b + 1 < static_cast<int>(kNameCapacity)) {
     ByteCounts c0;
     ByteCounts c1;
     countTwoBytes(a, n, b, c0, c1);

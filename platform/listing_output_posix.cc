@@ -212,17 +212,27 @@ void prepareInterruptMessage(const std::string& displayName) {
   gSignalMessageLength = static_cast<sig_atomic_t>(used);
 }
 
+namespace {
+
+// Whether the existing entry that the walk found may be replaced: a regular
+// file, none of the run's inputs, and not planted in a world-writable folder.
+bool replaceable(const WalkedPath& walked, const InputIdentities& inputs) {
+  if (!S_ISREG(walked.entry.st_mode)) return false;
+  const FileIdentity existing{static_cast<uint64_t>(walked.entry.st_dev),
+                              static_cast<uint64_t>(walked.entry.st_ino)};
+  for (int i = 0; i < inputs.count; ++i) {
+    if (inputs.file[i] == existing) return false;
+  }
+  return trustedInDirectory(walked.parent, walked.entry);
+}
+
+}  // namespace
+
 void releaseReplacedListing(const std::string& path, const InputIdentities& inputs) {
 #ifdef POSIX_FADV_DONTNEED
   WalkedPath walked;
   if (walkPath(path, walked) != WalkStatus::kFound || !walked.exists) return;
-  if (!S_ISREG(walked.entry.st_mode) || !trustedInDirectory(walked.parent, walked.entry)) return;
-  for (int i = 0; i < inputs.count; ++i) {
-    if (inputs.file[i] == FileIdentity{static_cast<uint64_t>(walked.entry.st_dev),
-                                       static_cast<uint64_t>(walked.entry.st_ino)}) {
-      return;
-    }
-  }
+  if (!replaceable(walked, inputs)) return;
   Descriptor file(::openat(walked.directory.fd, walked.name.c_str(),
                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat opened {};
@@ -244,13 +254,7 @@ void openListing(ListingOutput& out, const std::string& path, const std::string&
   WalkedPath walked;
   if (walkPath(path, walked) != WalkStatus::kFound) failCreate(displayName);
   if (walked.exists) {
-    if (!S_ISREG(walked.entry.st_mode)) failCreate(displayName);
-    FileIdentity existing{static_cast<uint64_t>(walked.entry.st_dev),
-                          static_cast<uint64_t>(walked.entry.st_ino)};
-    for (int i = 0; i < inputs.count; ++i) {
-      if (inputs.file[i] == existing) failCreate(displayName);
-    }
-    if (!trustedInDirectory(walked.parent, walked.entry)) failCreate(displayName);
+    if (!replaceable(walked, inputs)) failCreate(displayName);
     out.replacing = true;
     out.mode = walked.entry.st_mode & 0777;
     out.owner = walked.entry.st_uid;

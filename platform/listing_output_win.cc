@@ -108,7 +108,8 @@ void prepareInterruptMessage(const std::string& displayName) {
   InterlockedExchange(&gHandlerMessageLength, static_cast<LONG>(used));
 }
 
-// Windows has no call that drops one file's cached pages.
+// Windows offers no plain call that drops one file's cached pages: nothing
+// to do.
 void releaseReplacedListing(const std::string&, const InputIdentities&) {}
 
 void openListing(ListingOutput& out, const std::string& path, const std::string& displayName,
