@@ -60,6 +60,18 @@ inline NameKey packNameKey(const uint8_t* bytes, uint32_t entry) {
   return NameKey{high, low, entry << 1};
 }
 
+// The bits of a key's two numbers that hold a name's first n bytes (n at most
+// kNameCapacity).
+struct NameMask {
+  uint64_t high;
+  uint32_t low;
+};
+
+constexpr NameMask nameMask(size_t n) {
+  return NameMask{n >= 8 ? ~uint64_t{0} : ~(~uint64_t{0} >> (8 * n)),
+                  n <= 8 ? 0u : static_cast<uint32_t>(~(~uint64_t{0} >> (8 * (n - 8))) >> 32)};
+}
+
 // The name a key holds: its bytes up to the padding, in out; returns the length.
 size_t keyName(const NameKey& key, char (&out)[kNameCapacity]);
 

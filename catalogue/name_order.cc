@@ -151,27 +151,16 @@ void sortBuckets(NameKey* a, size_t n, int b, const ByteCounts& c, NameKey* scra
   if (small) insertionSort(a, n);
 }
 
-// The bits of a key's two numbers that hold its name's first p bytes.
-struct PrefixMask {
-  uint64_t high;
-  uint32_t low;
-};
-
-PrefixMask prefixMask(int p) {
-  PrefixMask m;
-  m.high = p >= 8 ? ~uint64_t{0} : p == 0 ? 0 : ~uint64_t{0} << (64 - 8 * p);
-  m.low = p <= 8 ? 0 : p >= 12 ? ~uint32_t{0} : ~uint32_t{0} << (32 - 8 * (p - 8));
-  return m;
-}
-
 // Sorts a run that is in order of its names' first p bytes (p at most
 // kNameCapacity): keys alike in those bytes stand together, and those groups
 // are sorted further, the large ones from byte p on, the small ones by one
 // insertion pass over the whole run.
 void finishRun(NameKey* a, size_t n, int p, NameKey* scratch) {
-  const PrefixMask m = prefixMask(p);
-  auto alike = [&m](const NameKey& x, const NameKey& y) {
-    return ((x.high ^ y.high) & m.high) == 0 && ((x.low ^ y.low) & m.low) == 0;
+  // By value: a mask the loop must reload from memory made the 4 M sort 5 %
+  // slower.
+  const NameMask m = nameMask(static_cast<size_t>(p));
+  auto alike = [high = m.high, low = m.low](const NameKey& x, const NameKey& y) {
+    return ((x.high ^ y.high) & high) == 0 && ((x.low ^ y.low) & low) == 0;
   };
   bool small = false;
   for (size_t g = 0; g < n;) {

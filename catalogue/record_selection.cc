@@ -33,21 +33,10 @@ uint64_t fromFirstZero(uint64_t word) {
   return (zeros >> 7) * 0xff;
 }
 
-// What a name of n characters keeps of the key's two numbers: its first n
-// bytes, most significant first.
-struct NameKeep {
-  uint64_t high;
-  uint64_t low;  // bytes 8 to 11, as the top half
-};
-
-constexpr NameKeep nameKeep(size_t n) {
-  return NameKeep{n >= 8 ? ~uint64_t{0} : ~(~uint64_t{0} >> (8 * n)),
-                  n <= 8 ? 0 : ~(~uint64_t{0} >> (8 * (n - 8)))};
-}
-
-constexpr NameKeep kNameKeep[kNameCapacity + 1] = {
-    nameKeep(0), nameKeep(1), nameKeep(2), nameKeep(3),  nameKeep(4),  nameKeep(5), nameKeep(6),
-    nameKeep(7), nameKeep(8), nameKeep(9), nameKeep(10), nameKeep(11), nameKeep(12)};
+// What a name of n characters keeps of the key's two numbers.
+constexpr NameMask kNameKeep[kNameCapacity + 1] = {
+    nameMask(0), nameMask(1), nameMask(2), nameMask(3),  nameMask(4),  nameMask(5), nameMask(6),
+    nameMask(7), nameMask(8), nameMask(9), nameMask(10), nameMask(11), nameMask(12)};
 
 // A record too short for the whole name field: the name as the byte copy
 // takes it.
@@ -70,7 +59,7 @@ NameKey recordNameKey(ByteRange record, uint32_t entry) {
   // Cut after n characters: the bytes from n on become zeros, so that the
   // first zero byte is where the name ends, at n or at a NUL before it.
   uint64_t high = whole.high & kNameKeep[n].high;
-  uint64_t low = (uint64_t{whole.low} << 32) & kNameKeep[n].low;
+  uint64_t low = uint64_t{whole.low & kNameKeep[n].low} << 32;  // bytes 8 to 11, as the top half
   const uint64_t highCut = fromFirstZero(high);
   high &= ~highCut;
   // A zero in the first eight leaves nothing of the last four: the cut's
