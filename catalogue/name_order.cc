@@ -226,12 +226,13 @@ void sortThrough(NameKey* a, size_t n, int b, NameKey* t) {
       ByteCounts c1;
       ByteCounts c2;
       countTwoBytes(t + at, m, b + 1, c1, c2);
-      if (largestBucket(c1) <= kTwoByteBucket) {
+      const uint32_t most = largestBucket(c1);
+      if (most <= kTwoByteBucket) {
         distribute(t + at, a + at, m, b + 2, c2);
         distribute(a + at, t + at, m, b + 1, c1);
         std::memcpy(a + at, t + at, m * sizeof(NameKey));
         sortBuckets(a + at, m, b + 1, c1, t, true);
-      } else if (b + 3 < static_cast<int>(kNameCapacity) && largestBucket(c1) <= kThreeByteBucket) {
+      } else if (b + 3 < static_cast<int>(kNameCapacity) && most <= kThreeByteBucket) {
         ByteCounts c3;
         countBytes(t + at, m, b + 3, c3);
         distribute(t + at, a + at, m, b + 3, c3);
