@@ -22,10 +22,36 @@ constexpr size_t kBlockAlignment = kHugePageSize;
 #endif
 
 // Makes the pages of memory that is about to be filled from its start to its
-// end, all at once: huge pages where the system gives them quickly (within a
-// budget for the run), small pages past that, each made in one go rather than
+// end, all at once: huge pages while the system gives them quickly (the
+// rule below), small pages once it does not, each made in one go rather than
 // at a fault each. A hint: nothing changes where it fails.
 void makeFilledMemory(void* start, size_t size);
+
+// Whether a run goes on asking for huge pages. A huge page the system has
+// ready costs less to make than the block of small pages it replaces; one it
+// must make afresh costs several times more. The system hands out its ready
+// ones first, so once they are used up the later ones are slow: the time the
+// huge pages saved so far is counted, up to a cap, each slow one spends it,
+// and once it and a slack are spent, the run takes small pages from then on.
+// A run so loses at most the cap and the slack to slow huge pages, however
+// many it makes.
+struct HugePageRule {
+  double saved = 0;   // seconds, against small pages
+  bool slow = false;  // small pages from now on
+};
+
+// What the rule takes a block of small pages to cost, its cap and its slack,
+// in seconds.
+constexpr double kSmallPagesPerBlock = 0.0006;
+constexpr double kHugePageSavingCap = 0.004;
+constexpr double kHugePageSlack = 0.002;
+
+// Counts one huge page that took seconds to make.
+inline void countHugePage(HugePageRule& rule, double seconds) {
+  rule.saved += kSmallPagesPerBlock - seconds;
+  if (rule.saved > kHugePageSavingCap) rule.saved = kHugePageSavingCap;
+  if (rule.saved < -kHugePageSlack) rule.slow = true;
+}
 
 // Makes the pages of memory that is about to be written, in one go where the
 // system can, rather than at a page fault each (on this project's machines a

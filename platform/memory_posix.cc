@@ -10,32 +10,11 @@ namespace garnovik {
 
 namespace {
 
-// Huge pages pay while the system has them ready: one it has to make afresh
-// (on this project's machines, backed anew by the virtual machine's host)
-// costs several times the small pages it replaces. So a run asks for them
-// within a budget, and only while they come quickly: once those made so far
-// took clearly longer than small pages would have, the rest of the run takes
-// small pages.
-constexpr size_t kHugePageBudget = size_t{96} << 20;
-// A block of small pages takes about 0.6 to 0.9 ms to make here; a huge page
+// A block of small pages takes about 0.6 to 1.2 ms to make here; a huge page
 // ready to hand out, 0.2 to 0.8 ms, now and then over a millisecond; one made
-// afresh, 1.5 to 7 ms. The slack lets a few slow ones pass.
-constexpr double kSmallPagesPerBlock = 0.0006;  // seconds
-constexpr double kSlack = 0.002;
-size_t gAdvised = 0;
-double gHugePageTime = 0;
-size_t gHugePages = 0;
-bool gHugePagesSlow = false;
-
-bool hugePagesWanted(size_t size) { return !gHugePagesSlow && gAdvised + size <= kHugePageBudget; }
-
-void countHugePage(double seconds) {
-  gHugePageTime += seconds;
-  ++gHugePages;
-  if (gHugePageTime > static_cast<double>(gHugePages) * kSmallPagesPerBlock + kSlack) {
-    gHugePagesSlow = true;
-  }
-}
+// afresh (on this project's machines, backed anew by the virtual machine's
+// host), 1.5 to 7 ms.
+HugePageRule gRule;
 
 double monotonicSeconds() {
   timespec now{};
@@ -59,12 +38,11 @@ void makeFilledMemory(void* start, size_t size) {
   for (uintptr_t at = first; at < last; at += kHugePageSize) {
     void* page = reinterpret_cast<void*>(at);
 #ifdef MADV_HUGEPAGE
-    if (hugePagesWanted(kHugePageSize)) {
-      gAdvised += kHugePageSize;
+    if (!gRule.slow) {
       ::madvise(page, kHugePageSize, MADV_HUGEPAGE);
       const double began = monotonicSeconds();
       prefaultMemory(page, kHugePageSize);
-      countHugePage(monotonicSeconds() - began);
+      countHugePage(gRule, monotonicSeconds() - began);
       continue;
     }
 #endif
