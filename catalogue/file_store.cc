@@ -47,4 +47,10 @@ void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view descript
   keepEntryTexts(store.chain, entry, description.size(), password.size());
 }
 
+void setShortEntryText(FileStore& store, ShortEntry& entry, std::string_view description) {
+  description = description.substr(0, kDescriptionCapacity);
+  std::memcpy(entryTextSpace(store, store.chain), description.data(), description.size());
+  keepShortEntryText(store.chain, entry, description.size());
+}
+
 }  // namespace garnovik

@@ -1,7 +1,9 @@
 // Where every listed file's entry and texts live for the whole run: each
 // entry followed by its texts (description, then password) in blocks of one
 // huge page each, the entry referred to by index (its place in the blocks, in
-// steps of four bytes). Nothing is freed before the end of the run.
+// steps of four bytes). An entry is a FileEntry, or in the short layout a
+// ShortEntry, which keeps only what that layout shows. Nothing is freed
+// before the end of the run.
 //
 // Each list fills chunks of its own, carved from the blocks as it grows (a
 // chain): a list's entries stand close together, and each entry's texts right
@@ -46,11 +48,30 @@ struct FileEntry {
   uint8_t passwordLength;
 };
 
+// K in the short layout: the size in thousands of bytes, truncated, and 1 when
+// below 1.
+inline int32_t sizeInThousands(int32_t size) {
+  const int32_t k = size / 1000;
+  return k < 1 ? 1 : k;
+}
+
+// A file's entry in the short layout, which shows nothing else of it but its
+// name and description: a third of a FileEntry, a word a file. Its
+// description stands right behind it, as a FileEntry's texts do.
+struct ShortEntry {
+  uint32_t sizeInThousands : 26;
+  uint32_t descriptionLength : 6;
+};
+static_assert(sizeof(ShortEntry) == 4, "a word a file");
+static_assert(2147483647 / 1000 < (1 << 26) && kDescriptionCapacity < (1 << 6),
+              "a short entry holds every K and every description's length");
+
 // The blocks, of one huge page each. Entries stand on multiples of
 // kEntryStep, which their index counts.
 constexpr size_t kBlockSize = kHugePageSize;
 constexpr size_t kEntryStep = 4;
-static_assert(alignof(FileEntry) <= kEntryStep && sizeof(FileEntry) % kEntryStep == 0,
+static_assert(alignof(FileEntry) <= kEntryStep && sizeof(FileEntry) % kEntryStep == 0 &&
+                  alignof(ShortEntry) <= kEntryStep && sizeof(ShortEntry) % kEntryStep == 0,
               "entries stand on their steps");
 
 struct alignas(kBlockAlignment) StoreBlock {
@@ -89,6 +110,14 @@ inline const char* entryPlace(const FileStore& store, uint32_t index) {
   return storePlace(store, uint64_t{index} * kEntryStep);
 }
 
+inline ShortEntry& shortEntryAt(FileStore& store, uint32_t index) {
+  return *std::launder(
+      reinterpret_cast<ShortEntry*>(storePlace(store, uint64_t{index} * kEntryStep)));
+}
+inline const ShortEntry& shortEntryAt(const FileStore& store, uint32_t index) {
+  return *std::launder(reinterpret_cast<const ShortEntry*>(entryPlace(store, index)));
+}
+
 inline FileEntry& entryAt(FileStore& store, uint32_t index) {
   return *std::launder(
       reinterpret_cast<FileEntry*>(storePlace(store, uint64_t{index} * kEntryStep)));
@@ -119,6 +148,19 @@ inline uint32_t newFileEntry(FileStore& store, StoreChain& chain) {
 }
 inline uint32_t newFileEntry(FileStore& store) { return newFileEntry(store, store.chain); }
 
+// The same for a short entry, made with its K and no description.
+inline uint32_t newShortEntry(FileStore& store, StoreChain& chain, int32_t size) {
+  if (chain.next + kMostEntry > chain.end) carveChunk(store, chain);
+  const uint64_t place = chain.next;
+  chain.next += sizeof(ShortEntry);
+  ++store.entryCount;
+  new (storePlace(store, place)) ShortEntry{static_cast<uint32_t>(sizeInThousands(size)), 0};
+  return static_cast<uint32_t>(place / kEntryStep);
+}
+inline uint32_t newShortEntry(FileStore& store, int32_t size) {
+  return newShortEntry(store, store.chain, size);
+}
+
 // Stores the texts (cut to their capacities) of the entry made last in the
 // store's own chain.
 void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view description,
@@ -139,12 +181,26 @@ inline void keepEntryTexts(StoreChain& chain, FileEntry& entry, size_t descripti
   chain.next += (taken + kEntryStep - 1) / kEntryStep * kEntryStep;
 }
 
+// The same for a short entry's description.
+inline void keepShortEntryText(StoreChain& chain, ShortEntry& entry, size_t descriptionLength) {
+  entry.descriptionLength = static_cast<uint32_t>(descriptionLength);
+  chain.next += (descriptionLength + kEntryStep - 1) / kEntryStep * kEntryStep;
+}
+
+// Stores the description (cut to its capacity) of the short entry made last
+// in the store's own chain.
+void setShortEntryText(FileStore& store, ShortEntry& entry, std::string_view description);
+
 // The texts behind an entry in the store.
 inline const char* entryTexts(const FileEntry& entry) {
   return reinterpret_cast<const char*>(&entry) + sizeof(FileEntry);
 }
 inline std::string_view entryDescription(const FileEntry& entry) {
   return std::string_view(entryTexts(entry), entry.descriptionLength);
+}
+inline std::string_view entryDescription(const ShortEntry& entry) {
+  return std::string_view(reinterpret_cast<const char*>(&entry) + sizeof(ShortEntry),
+                          entry.descriptionLength);
 }
 inline std::string_view entryPassword(const FileEntry& entry) {
   return std::string_view(entryTexts(entry) + entry.descriptionLength, entry.passwordLength);

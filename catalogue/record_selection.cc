@@ -15,6 +15,7 @@ Selection makeSelection(const ConfigValues& config, const IncludeMap& include, b
   selection.passwords = passwordSwitch(config);
   selection.offline = offlineSwitch(config);
   selection.combined = combined;
+  selection.shortLayout = !longLayout(config);
   selection.include = &include;
   selection.lists = &lists;
   selection.store = &store;
@@ -82,6 +83,23 @@ void selectRecord(Selection& s, ByteRange record) {
 
   FileStore& store = *s.store;
   FileList& list = s.lists->list[static_cast<size_t>(target)];
+  // Each list fills two stretches of its own (its entries with their texts,
+  // and its keys), far more than the processor follows by itself: ask for
+  // their next lines before they are written, or each new line waits for
+  // memory.
+  prefetchForWrite(list.keys.data() + list.keys.size(), 64);
+  if (s.shortLayout) {
+    const uint32_t index = newShortEntry(store, list.chain, decodeI32(record, kRecordSizeOffset));
+    ShortEntry& e = shortEntryAt(store, index);
+    // The description goes straight into the store.
+    char* text = entryTextSpace(store, list.chain);
+    prefetchForWrite(text, 128);
+    keepShortEntryText(
+        list.chain, e,
+        copyLengthPrefixedField(record, kRecordDescriptionOffset, text, kDescriptionCapacity));
+    insertSorted(list, recordNameKey(record, index));
+    return;
+  }
   uint32_t index = newFileEntry(store, list.chain);
   FileEntry& e = entryAt(store, index);
   e.date = decodeU16(record, kRecordDateOffset);
@@ -91,12 +109,7 @@ void selectRecord(Selection& s, ByteRange record) {
   // The texts go straight into the store, the description and then the
   // password.
   char* texts = entryTextSpace(store, list.chain);
-  // Each list fills two stretches of its own (its entries with their texts,
-  // and its keys), far more than the processor follows by itself: ask for
-  // their next lines before they are written, or each new line waits for
-  // memory.
   prefetchForWrite(texts, 128);
-  prefetchForWrite(list.keys.data() + list.keys.size(), 64);
   size_t descriptionLength =
       copyLengthPrefixedField(record, kRecordDescriptionOffset, texts, kDescriptionCapacity);
   size_t passwordLength = copyLengthPrefixedField(record, kRecordPasswordOffset,

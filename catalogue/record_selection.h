@@ -13,6 +13,7 @@ struct Selection {
   char passwords = '\0';  // first character of value 2
   char offline = '\0';    // first character of value 7
   bool combined = false;
+  bool shortLayout = false;  // not the long layout: the entries are short entries
   const IncludeMap* include = nullptr;
   AreaLists* lists = nullptr;
   FileStore* store = nullptr;
@@ -21,9 +22,9 @@ struct Selection {
 Selection makeSelection(const ConfigValues& config, const IncludeMap& include, bool combined,
                         AreaLists& lists, FileStore& store);
 
-// Drops the record, or files it as a FileEntry in its area's list (area 1's in
-// combined mode). A record is passed over when its slot marker is not zero;
-// when the password switch is N and it carries the password flag, or the
+// Drops the record, or files it in its area's list (area 1's in combined
+// mode), as a ShortEntry in the short layout, else as a FileEntry. A record is passed over when its
+// slot marker is not zero; when the password switch is N and it carries the password flag, or the
 // switch is O and it does not; when the offline switch is N and it is offline;
 // when its own area is not selected or lies above 999; and when the target
 // area has no list (area 0 or above the area count; in combined mode, no area

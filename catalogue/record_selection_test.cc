@@ -27,9 +27,9 @@ struct Board {
   ConfigValues config;
 
   Board(int areaCount, const std::string& passwords, const std::string& offline,
-        const std::string& includeList) {
+        const std::string& includeList, const std::string& layout = "Y") {
     createAreaLists(*areas, areaCount, store);
-    config.value = {"T", passwords, "Y", includeList, "", "L", offline};
+    config.value = {"T", passwords, layout, includeList, "", "L", offline};
     config.count = 7;
     buildIncludeMap(config, include);
   }
@@ -116,7 +116,7 @@ TEST(SelectRecord, CombinedModeWithoutAreasListsNothing) {
 }
 
 TEST(SelectRecord, FieldsAreCopiedAndCut) {
-  Board board(1, "Y", "Y", "");
+  Board board(1, "Y", "Y", "", "N");
   FixtureFile f;
   f.name = "README.TXT";
   f.password = "SECRET";
@@ -149,6 +149,32 @@ TEST(SelectRecord, FieldsAreCopiedAndCut) {
   EXPECT_EQ(e.date, 45000);
   EXPECT_EQ(e.flags, 0x1248);
   EXPECT_EQ(e.downloads, -2);
+}
+
+// In any layout but the long one, an entry keeps only what the short layout
+// shows: K and the description.
+TEST(SelectRecord, ShortLayoutKeepsTheSizeInThousandsAndTheDescription) {
+  for (const char* layout : {"Y", "x", "n", ""}) {
+    Board board(1, "Y", "Y", "", layout);
+    FixtureFile f = named("README.TXT", 1, kFixturePasswordFlag);
+    f.password = "SECRET";
+    f.size = 2394849;
+    f.description = std::string(62, 'd');
+    board.file(f, false);
+    f = named("EMPTY.TXT", 1);
+    f.size = -5;
+    board.file(f, false);
+    FileList& list = board.areas->list[1];
+    completeFileOrder(list);
+    ASSERT_EQ(list.keys.size(), 2u) << layout;
+    EXPECT_EQ(nameOf(list.keys[0]), "EMPTY.TXT");
+    const ShortEntry& empty = shortEntryAt(board.store, keyEntry(list.keys[0]));
+    EXPECT_EQ(empty.sizeInThousands, 1u) << layout;
+    EXPECT_EQ(entryDescription(empty), "") << layout;
+    const ShortEntry& e = shortEntryAt(board.store, keyEntry(list.keys[1]));
+    EXPECT_EQ(e.sizeInThousands, 2394u) << layout;
+    EXPECT_EQ(entryDescription(e), std::string(60, 'd')) << layout;
+  }
 }
 
 // The key made straight from the record is the key of the name that

@@ -50,6 +50,8 @@ inline const std::string& includedAreas(const ConfigValues& c) { return configVa
 inline const std::string& excludedAreas(const ConfigValues& c) { return configValue(c, 5); }
 inline const std::string& listingPath(const ConfigValues& c) { return configValue(c, 6); }
 inline char offlineSwitch(const ConfigValues& c) { return configSwitch(c, 7); }
+// The long layout is the one of value 3 N; any other value is the short one.
+inline bool longLayout(const ConfigValues& c) { return layoutSwitch(c) == 'N'; }
 
 // Parses the file as the text-mode reader sees it, pulling bytes from the
 // source in small pieces only as the reads need them: the file is never held

@@ -147,11 +147,11 @@ char* putDescription(char* p, std::string_view description) {
   return p + description.size();
 }
 
-char* putShortEntry(char* p, const NameKey& key, const FileEntry& e) {
+char* putShortEntry(char* p, const NameKey& key, const ShortEntry& e) {
   p = putLineBreak(p);
   p = putKeyName(p, key);
   *p++ = ' ';
-  p = putNumber(p, sizeInThousands(e.size), 3);
+  p = putNumber(p, e.sizeInThousands, 3);
   p = put(p, "K ");
   return putDescription(p, entryDescription(e));
 }
@@ -215,15 +215,10 @@ struct Part {
 
 }  // namespace
 
-int32_t sizeInThousands(int32_t size) {
-  int32_t k = size / 1000;
-  return k < 1 ? 1 : k;
-}
-
 void writeListing(const ListingJob& job, ListingSink& sink) {
   const ConfigValues& config = *job.config;
   const std::string& title = listingTitle(config);
-  const bool longLayout = layoutSwitch(config) == 'N';
+  const bool inLongLayout = longLayout(config);
   const char passwords = passwordSwitch(config);
   const char offline = offlineSwitch(config);
   Part part;
@@ -245,6 +240,9 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
 
   const FileStore& store = *job.store;
   constexpr size_t kAhead = 16;
+  // The last byte of an entry's description, at the most, from its start.
+  const size_t descriptionEnd =
+      (inLongLayout ? sizeof(FileEntry) : sizeof(ShortEntry)) + kDescriptionCapacity - 1;
   for (int a = 1; a <= job.lists->count; ++a) {
     const AreaEntry& area = job.areas->slot[static_cast<size_t>(a)];
     const FileList& list = job.lists->list[static_cast<size_t>(a)];
@@ -269,11 +267,12 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
       if (k + kAhead < n) {
         const char* ahead = entryPlace(store, keyEntry(keys[k + kAhead]));
         prefetchForRead(ahead);
-        prefetchForRead(ahead + sizeof(FileEntry) + kDescriptionCapacity - 1);
+        prefetchForRead(ahead + descriptionEnd);
       }
-      const FileEntry& e = entryAt(store, keyEntry(keys[k]));
-      part.grewTo(longLayout ? putLongEntry(part.end(), keys[k], e, passwords, offline)
-                             : putShortEntry(part.end(), keys[k], e));
+      const uint32_t entry = keyEntry(keys[k]);
+      part.grewTo(inLongLayout
+                      ? putLongEntry(part.end(), keys[k], entryAt(store, entry), passwords, offline)
+                      : putShortEntry(part.end(), keys[k], shortEntryAt(store, entry)));
     }
   }
   text.clear();

@@ -24,9 +24,9 @@ struct ListingJob {
   const ConfigValues* config = nullptr;
   CalendarDate today;
   bool combined = false;
-  const AreaTable* areas = nullptr;  // the names
-  const AreaLists* lists = nullptr;  // every list's order complete
-  const FileStore* store = nullptr;
+  const AreaTable* areas = nullptr;    // the names
+  const AreaLists* lists = nullptr;    // every list's order complete
+  const FileStore* store = nullptr;    // short entries in the short layout, else FileEntries
   ListingProgress progress = nullptr;  // may be null
   void* progressContext = nullptr;
 };
@@ -37,10 +37,6 @@ constexpr size_t kListingPartSize = 1 << 20;
 // Formats the whole listing into the sink, then flushes it; tells progress
 // of each area it lists.
 void writeListing(const ListingJob& job, ListingSink& sink);
-
-// K in the short layout: the size in thousands of bytes, truncated, and 1 when
-// below 1.
-int32_t sizeInThousands(int32_t size);
 
 }  // namespace garnovik
 

@@ -15,27 +15,6 @@
 namespace garnovik {
 namespace {
 
-TEST(ListingWriter, SizesInThousandsOfBytes) {
-  struct Case {
-    int32_t size;
-    int32_t k;
-  } cases[] = {
-      {0, 1},
-      {999, 1},
-      {1999, 1},
-      {2000, 2},
-      {1234567, 1234},
-      {-1, 1},
-      {-32768999, 1},
-      {-2000000000, 1},
-      {32767999, 32767},
-      // Past what a 16-bit K could hold: a 40 MB file is 40000K, not 1K.
-      {40000000, 40000},
-      {INT32_MAX, 2147483},
-  };
-  for (const Case& c : cases) EXPECT_EQ(sizeInThousands(c.size), c.k) << c.size;
-}
-
 ConfigValues configOf(const std::string& title, const std::string& passwords,
                       const std::string& layout, const std::string& offline) {
   ConfigValues config;
@@ -56,14 +35,18 @@ struct BoardFile {
 };
 
 // A board in memory: areas Uploads, Empty and Games, and a listing of it
-// written with a fixed date into a string.
+// written with a fixed date into a string. Its files are stored as the
+// selection stores them for the layout: short entries in the short layout.
 struct Board {
   std::unique_ptr<AreaTable> areas = std::make_unique<AreaTable>();
-  std::unique_ptr<AreaLists> lists = std::make_unique<AreaLists>();
-  FileStore store;
+  std::unique_ptr<AreaLists> lists;
+  std::unique_ptr<FileStore> store;
+  std::vector<BoardFile> files;
+  bool combined;
   std::vector<std::pair<int, std::string>> progress;
 
-  explicit Board(const std::vector<BoardFile>& files, bool combined) {
+  Board(const std::vector<BoardFile>& boardFiles, bool combinedMode)
+      : files(boardFiles), combined(combinedMode) {
     const char* names[] = {"Uploads", "Empty", "Games"};
     areas->count = 3;
     for (int a = 1; a <= 3; ++a) {
@@ -71,36 +54,50 @@ struct Board {
       area.nameLength = static_cast<uint8_t>(std::strlen(names[a - 1]));
       std::memcpy(area.name, names[a - 1], area.nameLength);
     }
-    createAreaLists(*lists, 3, store);
+  }
+
+  void fill(bool shortEntries) {
+    lists = std::make_unique<AreaLists>();
+    store = std::make_unique<FileStore>();
+    FileStore& s = *store;
+    createAreaLists(*lists, 3, s);
     for (const BoardFile& f : files) {
-      uint32_t i = newFileEntry(store);
-      FileEntry& e = entryAt(store, i);
+      FileList& list = lists->list[static_cast<size_t>(combined ? 1 : f.area)];
+      if (shortEntries) {
+        uint32_t i = newShortEntry(s, f.size);
+        setShortEntryText(s, shortEntryAt(s, i), f.description);
+        insertSorted(list, i, f.name);
+        continue;
+      }
+      uint32_t i = newFileEntry(s);
+      FileEntry& e = entryAt(s, i);
       e.size = f.size;
       e.date = f.date;
       e.downloads = f.downloads;
       e.flags = f.flags;
-      setEntryTexts(store, e, f.description, f.password);
-      insertSorted(lists->list[static_cast<size_t>(combined ? 1 : f.area)], i, f.name);
+      setEntryTexts(s, e, f.description, f.password);
+      insertSorted(list, i, f.name);
     }
     completeAreaOrders(*lists);
   }
 
   // The job for this board and config, dated 3 December 2026.
-  ListingJob job(const ConfigValues& config, bool combined = false) {
+  ListingJob job(const ConfigValues& config) {
+    fill(!longLayout(config));
     ListingJob job;
     job.config = &config;
     job.today = CalendarDate{2026, 12, 3};
     job.combined = combined;
     job.areas = areas.get();
     job.lists = lists.get();
-    job.store = &store;
+    job.store = store.get();
     return job;
   }
 
   std::string write(const std::string& passwords, const std::string& layout,
-                    const std::string& offline, bool combined) {
+                    const std::string& offline) {
     ConfigValues config = configOf("Board", passwords, layout, offline);
-    ListingJob job = this->job(config, combined);
+    ListingJob job = this->job(config);
     job.progressContext = &progress;
     job.progress = [](void* context, int area, std::string_view name) {
       static_cast<std::vector<std::pair<int, std::string>>*>(context)->emplace_back(
@@ -127,7 +124,7 @@ const std::string kRule = std::string(33, '-');
 
 TEST(ListingWriter, ShortLayoutByArea) {
   Board board(kFiles, false);
-  EXPECT_EQ(board.write("Y", "Y", "Y", false),
+  EXPECT_EQ(board.write("Y", "Y", "Y"),
             kTitle + "\r\n\r\nArea 1: Uploads\r\n" + kRule +  //
                 "\r\nA.TXT          1K First" +               //
                 "\r\nB.ZIP          1K Second\r\nline" +      // a line feed inside a text
@@ -140,7 +137,7 @@ TEST(ListingWriter, ShortLayoutByArea) {
 TEST(ListingWriter, LongLayoutCombined) {
   Board board(kFiles, true);
   EXPECT_EQ(
-      board.write("S", "N", "Y", true),
+      board.write("S", "N", "Y"),
       kTitle +
           "\r\nA.TXT         Size:     999  Date: 05/09/90  D/L:   -2 OFFLINE\r\n    First\r\n" +
           "\r\nB.ZIP         Size:    1500  Date: 03/17/23  D/L:    7 Password:PW\r\n"
@@ -167,7 +164,7 @@ TEST(ListingWriter, PasswordAndOfflineSwitchesInTheLongLayout) {
   };
   for (const Case& c : cases) {
     Board board(kFiles, false);
-    std::string listing = board.write(c.passwords, "N", c.offline, false);
+    std::string listing = board.write(c.passwords, "N", c.offline);
     std::string a = std::string("\r\nA.TXT         Size:     999  Date: 05/09/90  D/L:   -2") +
                     c.a + "\r\n    First\r\n";
     std::string b = std::string("\r\nB.ZIP         Size:    1500  Date: 03/17/23  D/L:    7") +
@@ -181,7 +178,7 @@ TEST(ListingWriter, PasswordAndOfflineSwitchesInTheLongLayout) {
 
 TEST(ListingWriter, NothingSelectedAndTitleWidths) {
   Board empty({}, false);
-  EXPECT_EQ(empty.write("Y", "Y", "Y", false), kTitle + kEnd);
+  EXPECT_EQ(empty.write("Y", "Y", "Y"), kTitle + kEnd);
   EXPECT_TRUE(empty.progress.empty());
   struct Case {
     size_t length;
@@ -215,9 +212,9 @@ TEST(ListingWriter, NamesOfEveryLengthArePaddedToTwelve) {
     for (char c : name) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
     shown += std::string(kNameCapacity - name.size(), ' ');
     const std::string area = kTitle + "\r\n\r\nArea 1: Uploads\r\n" + kRule + "\r\n";
-    EXPECT_EQ(board.write("Y", "Y", "Y", false), area + shown + "   5K d" + kEnd) << name;
-    std::string longLayout = board.write("Y", "N", "Y", false);
-    EXPECT_EQ(longLayout.substr(0, area.size() + shown.size() + 8), area + shown + "  Size: ")
+    EXPECT_EQ(board.write("Y", "Y", "Y"), area + shown + "   5K d" + kEnd) << name;
+    std::string longText = board.write("Y", "N", "Y");
+    EXPECT_EQ(longText.substr(0, area.size() + shown.size() + 8), area + shown + "  Size: ")
         << name;
   }
 }
@@ -262,8 +259,8 @@ TEST(ListingWriter, NumbersAndDescriptionsOfEveryWidth) {
     longLines += line + description + "\r\n";
   }
   const std::string head = kTitle;
-  EXPECT_EQ(board.write("Y", "Y", "Y", true), head + shortLines + kEnd);
-  EXPECT_EQ(board.write("Y", "N", "Y", true), head + longLines + kEnd);
+  EXPECT_EQ(board.write("Y", "Y", "Y"), head + shortLines + kEnd);
+  EXPECT_EQ(board.write("Y", "N", "Y"), head + longLines + kEnd);
 }
 
 // The sink is handed parts of about a megabyte, in order, and nothing is
