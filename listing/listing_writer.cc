@@ -147,11 +147,44 @@ char* putDescription(char* p, std::string_view description) {
   return p + description.size();
 }
 
+// The short layout's K below 10,000 as "%3d" writes it, from a table: its
+// four places, the first in the lowest byte (a blank behind three).
+constexpr uint32_t kTableThousands = 10000;
+struct ThousandsTable {
+  uint32_t places[kTableThousands];
+};
+
+constexpr ThousandsTable makeThousandsTable() {
+  ThousandsTable table{};
+  for (uint32_t k = 0; k < kTableThousands; ++k) {
+    char places[4] = {' ', ' ', ' ', ' '};
+    uint32_t value = k;
+    for (int i = k >= 1000 ? 3 : 2; i >= 0; --i) {
+      places[i] = static_cast<char>('0' + value % 10);
+      value /= 10;
+      if (value == 0) break;
+    }
+    uint32_t word = 0;
+    for (int i = 0; i < 4; ++i) word |= uint32_t{static_cast<unsigned char>(places[i])} << (8 * i);
+    table.places[k] = word;
+  }
+  return table;
+}
+
+constexpr ThousandsTable kThousands = makeThousandsTable();
+
+char* putThousands(char* p, uint32_t k) {
+  if (k >= kTableThousands) return putNumber(p, k, 3);
+  const uint32_t word = kThousands.places[k];
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(word >> (8 * i));
+  return p + (k >= 1000 ? 4 : 3);
+}
+
 char* putShortEntry(char* p, const NameKey& key, const ShortEntry& e) {
   p = putLineBreak(p);
   p = putKeyName(p, key);
   *p++ = ' ';
-  p = putNumber(p, e.sizeInThousands, 3);
+  p = putThousands(p, e.sizeInThousands);
   p = put(p, "K ");
   return putDescription(p, entryDescription(e));
 }
