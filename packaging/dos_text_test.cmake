@@ -17,14 +17,16 @@ foreach(out README.txt garnovik.txt garnovik-task.txt)
     message(FATAL_ERROR "${out} could not be made")
   endif()
   file(READ ${WORK}/${out} bytes HEX)
-  # Every byte printable ASCII, tab, CR or LF; every LF after a CR.
-  string(REGEX MATCH "^(0[9ad]|[2-6][0-9a-f]|7[0-9a-e])*$" ascii "${bytes}")
-  if(bytes STREQUAL "" OR ascii STREQUAL "")
+  # Every byte printable ASCII, tab, CR or LF; every LF after a CR. The bytes
+  # that break the rule are searched for, each byte's two hex digits and a
+  # blank: a pattern matched over the whole file at once recurses a step a
+  # byte, which overflows CMake's stack on a long document.
+  string(REGEX REPLACE "(..)" "\\1 " spaced "${bytes}")
+  string(REGEX MATCH "(^| )(0[0-8bcef]|1[0-9a-f]|7f|[89a-f][0-9a-f]) " foreign "${spaced}")
+  if(bytes STREQUAL "" OR NOT foreign STREQUAL "")
     message(FATAL_ERROR "${out} is not plain ASCII")
   endif()
-  string(REGEX REPLACE "(..)" "\\1 " spaced "${bytes}")
   string(REGEX MATCH "(^|[^d] )0a" bare "${spaced}")
-  string(REGEX MATCH "^(0d 0a |[^0]. |0[^d] )*$" crlf "${spaced}")
   if(NOT bare STREQUAL "")
     message(FATAL_ERROR "${out} has a line feed without a carriage return")
   endif()
