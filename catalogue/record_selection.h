@@ -23,12 +23,13 @@ Selection makeSelection(const ConfigValues& config, const IncludeMap& include, b
                         AreaLists& lists, FileStore& store);
 
 // Drops the record, or files it in its area's list (area 1's in combined
-// mode), as a ShortEntry in the short layout, else as a FileEntry. A record is passed over when its
-// slot marker is not zero; when the password switch is N and it carries the password flag, or the
-// switch is O and it does not; when the offline switch is N and it is offline;
-// when its own area is not selected or lies above 999; and when the target
-// area has no list (area 0 or above the area count; in combined mode, no area
-// defined at all). Throws std::bad_alloc when memory runs out.
+// mode), as a ShortEntry in the short layout, else as a FileEntry. A record
+// is passed over when its slot marker is not zero; when the password switch
+// is N and it carries the password flag, or the switch is O and it does not;
+// when the offline switch is N and it is offline; when its own area is not
+// selected or lies above 999; and when the target area has no list (area 0
+// or above the area count; in combined mode, no area defined at all). Throws
+// std::bad_alloc when memory runs out.
 void selectRecord(Selection& selection, ByteRange record);
 
 // The key of the record's file name for the entry: the same as the key of

@@ -33,8 +33,8 @@ void makeFilledMemory(void* start, size_t size);
 // ones first, so once they are used up the later ones are slow: the time the
 // huge pages saved so far is counted, up to a cap, each slow one spends it,
 // and once it and a slack are spent, the run takes small pages from then on.
-// A run so loses at most the cap and the slack to slow huge pages, however
-// many it makes.
+// However many ready ones came before, slow huge pages so cost a run no more
+// than the cap, the slack and the one page that crosses them.
 struct HugePageRule {
   double saved = 0;   // seconds, against small pages
   bool slow = false;  // small pages from now on
