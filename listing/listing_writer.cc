@@ -44,7 +44,7 @@ constexpr char kDigitPairs[] =
 // characters, without a loop: its four places are made at once from two
 // pairs of digits, the leading zeros turned into blanks, and as many of the
 // last places kept as the width and the digits take. Writes 4 bytes.
-char* putSmallNumber(char* p, uint32_t value, size_t width) {
+constexpr char* putSmallNumber(char* p, uint32_t value, size_t width) {
   const uint32_t digits = 1 + (value >= 10) + (value >= 100) + (value >= 1000);
   const uint32_t length = digits > width ? digits : static_cast<uint32_t>(width);
   const char* upper = kDigitPairs + 2 * (value / 100);
@@ -147,8 +147,8 @@ char* putDescription(char* p, std::string_view description) {
   return p + description.size();
 }
 
-// The short layout's K below 10,000 as "%3d" writes it, from a table: its
-// four places, the first in the lowest byte (a blank behind three).
+// The short layout's K below 10,000 as "%3d" writes it, from a table of the
+// four bytes putSmallNumber writes, the first in the lowest byte.
 constexpr uint32_t kTableThousands = 10000;
 struct ThousandsTable {
   uint32_t places[kTableThousands];
@@ -157,13 +157,8 @@ struct ThousandsTable {
 constexpr ThousandsTable makeThousandsTable() {
   ThousandsTable table{};
   for (uint32_t k = 0; k < kTableThousands; ++k) {
-    char places[4] = {' ', ' ', ' ', ' '};
-    uint32_t value = k;
-    for (int i = k >= 1000 ? 3 : 2; i >= 0; --i) {
-      places[i] = static_cast<char>('0' + value % 10);
-      value /= 10;
-      if (value == 0) break;
-    }
+    char places[4] = {};
+    putSmallNumber(places, k, 3);
     uint32_t word = 0;
     for (int i = 0; i < 4; ++i) word |= uint32_t{static_cast<unsigned char>(places[i])} << (8 * i);
     table.places[k] = word;
