@@ -136,13 +136,21 @@ static_assert(kMostText >= kScanWindow, "a description's window stands in its ch
 // std::bad_alloc, also once the blocks fill kStoreLimit.
 void carveChunk(FileStore& store, StoreChain& chain);
 
+// The place of a new entry of entrySize bytes at the end of the chain, with
+// room behind it for texts of full capacity; throws std::bad_alloc, also once
+// the blocks fill kStoreLimit.
+inline uint64_t takeEntryPlace(FileStore& store, StoreChain& chain, size_t entrySize) {
+  if (chain.next + kMostEntry > chain.end) carveChunk(store, chain);
+  const uint64_t place = chain.next;
+  chain.next += entrySize;
+  ++store.entryCount;
+  return place;
+}
+
 // A new entry at the end of the chain with every field cleared and no texts;
 // throws std::bad_alloc, also once the blocks fill kStoreLimit.
 inline uint32_t newFileEntry(FileStore& store, StoreChain& chain) {
-  if (chain.next + kMostEntry > chain.end) carveChunk(store, chain);
-  const uint64_t place = chain.next;
-  chain.next += sizeof(FileEntry);
-  ++store.entryCount;
+  const uint64_t place = takeEntryPlace(store, chain, sizeof(FileEntry));
   new (storePlace(store, place)) FileEntry{};
   return static_cast<uint32_t>(place / kEntryStep);
 }
@@ -150,10 +158,7 @@ inline uint32_t newFileEntry(FileStore& store) { return newFileEntry(store, stor
 
 // The same for a short entry, made with its K and no description.
 inline uint32_t newShortEntry(FileStore& store, StoreChain& chain, int32_t size) {
-  if (chain.next + kMostEntry > chain.end) carveChunk(store, chain);
-  const uint64_t place = chain.next;
-  chain.next += sizeof(ShortEntry);
-  ++store.entryCount;
+  const uint64_t place = takeEntryPlace(store, chain, sizeof(ShortEntry));
   new (storePlace(store, place)) ShortEntry{static_cast<uint32_t>(sizeInThousands(size)), 0};
   return static_cast<uint32_t>(place / kEntryStep);
 }
@@ -173,18 +178,21 @@ void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view descript
 inline char* entryTextSpace(FileStore& store, StoreChain& chain) {
   return storePlace(store, chain.next);
 }
+// Moves the chain past texts of taken bytes, to the next entry's step.
+inline void passEntryTexts(StoreChain& chain, size_t taken) {
+  chain.next += (taken + kEntryStep - 1) / kEntryStep * kEntryStep;
+}
 inline void keepEntryTexts(StoreChain& chain, FileEntry& entry, size_t descriptionLength,
                            size_t passwordLength) {
   entry.descriptionLength = static_cast<uint8_t>(descriptionLength);
   entry.passwordLength = static_cast<uint8_t>(passwordLength);
-  const size_t taken = descriptionLength + passwordLength;
-  chain.next += (taken + kEntryStep - 1) / kEntryStep * kEntryStep;
+  passEntryTexts(chain, descriptionLength + passwordLength);
 }
 
 // The same for a short entry's description.
 inline void keepShortEntryText(StoreChain& chain, ShortEntry& entry, size_t descriptionLength) {
   entry.descriptionLength = static_cast<uint32_t>(descriptionLength);
-  chain.next += (descriptionLength + kEntryStep - 1) / kEntryStep * kEntryStep;
+  passEntryTexts(chain, descriptionLength);
 }
 
 // Stores the description (cut to its capacity) of the short entry made last
