@@ -179,8 +179,12 @@ inline void insertSorted(FileList& list, NameKey key) {
   } else if (!sameName(key, list.greatest)) {
     greaterThere = true;
   }
-  key.tag |= greaterThere ? 1u : 0u;
-  list.keys.push_back(key);
+  // Written field by field into its place: a key made whole first would
+  // take a trip through the stack.
+  NameKey& filed = list.keys.emplace_back();
+  filed.high = key.high;
+  filed.low = key.low;
+  filed.tag = key.tag | (greaterThere ? 1u : 0u);
   list.ordered = false;
 }
 

@@ -24,16 +24,6 @@ Selection makeSelection(const ConfigValues& config, const IncludeMap& include, b
 
 namespace {
 
-// Every byte of word from its first zero byte (the most significant first)
-// on: 0xff in those, 0 before.
-uint64_t fromFirstZero(uint64_t word) {
-  uint64_t zeros = zeroBytes(word);
-  zeros |= zeros >> 8;
-  zeros |= zeros >> 16;
-  zeros |= zeros >> 32;
-  return (zeros >> 7) * 0xff;
-}
-
 // What a name of n characters keeps of the key's two numbers.
 constexpr NameMask kNameKeep[kNameCapacity + 1] = {
     nameMask(0), nameMask(1), nameMask(2), nameMask(3),  nameMask(4),  nameMask(5), nameMask(6),
@@ -47,29 +37,24 @@ GARNOVIK_COLD NameKey shortRecordNameKey(ByteRange record, uint32_t entry) {
   return makeNameKey(std::string_view(name, length), entry);
 }
 
-}  // namespace
-
-NameKey recordNameKey(ByteRange record, uint32_t entry) {
-  constexpr size_t kField = 1 + kNameCapacity;  // the length byte and twelve characters
+// The key of the record's name (see recordNameKey). Inline, so that a
+// record whose size is a constant to the compiler needs no bound checks.
+GARNOVIK_ALWAYS_INLINE NameKey nameKeyOf(ByteRange record, uint32_t entry) {
+  constexpr size_t kField = 1 + kNameWindow;  // the length byte and a name's window
   if (record.size < kRecordNameOffset + kField) return shortRecordNameKey(record, entry);
-  // The whole field stands in the record.
+  // The field's length byte and a whole window after it stand in the record.
   const ByteRange field{record.data + kRecordNameOffset, kField};
   const int length = decodeI8(field, 0);
   const size_t n = length <= 0 ? 0 : std::min(static_cast<size_t>(length), kNameCapacity);
+  // The name ends at n or at a NUL before it; the bytes from there on
+  // become the key's zero padding.
   const NameKey whole = packNameKey(field.data + 1, entry);
-  // Cut after n characters: the bytes from n on become zeros, so that the
-  // first zero byte is where the name ends, at n or at a NUL before it.
-  uint64_t high = whole.high & kNameKeep[n].high;
-  uint64_t low = uint64_t{whole.low & kNameKeep[n].low} << 32;  // bytes 8 to 11, as the top half
-  const uint64_t highCut = fromFirstZero(high);
-  high &= ~highCut;
-  // A zero in the first eight leaves nothing of the last four: the cut's
-  // last byte is 0xff then.
-  low &= ~fromFirstZero(low | 0xffffffffull) & ((highCut & 1) - 1);
-  return NameKey{high, static_cast<uint32_t>(low >> 32), whole.tag};
+  const NameMask keep = kNameKeep[findInNameWindow(field.data + 1, n, 0)];
+  return NameKey{whole.high & keep.high, whole.low & keep.low, whole.tag};
 }
 
-void selectRecord(Selection& s, ByteRange record) {
+// selectRecord's work, inline for the same reason.
+GARNOVIK_ALWAYS_INLINE void selectFields(Selection& s, ByteRange record) {
   if (decodeU32(record, kRecordMarkerOffset) != 0) return;
   uint16_t flags = decodeU16(record, kRecordFlagsOffset);
   bool passwordFlag = (flags & FLAG_PASSWORD_FILTER) != 0;
@@ -88,34 +73,60 @@ void selectRecord(Selection& s, ByteRange record) {
   // their next lines before they are written, or each new line waits for
   // memory.
   prefetchForWrite(list.keys.data() + list.keys.size(), 64);
+  // The entry and its texts stand in one chunk, so in one block: the texts
+  // right behind the entry.
   if (s.shortLayout) {
-    const uint32_t index = newShortEntry(store, list.chain, decodeI32(record, kRecordSizeOffset));
-    ShortEntry& e = shortEntryAt(store, index);
+    const uint64_t place = takeEntryPlace(store, list.chain, sizeof(ShortEntry));
+    const auto index = static_cast<uint32_t>(place / kEntryStep);
+    char* at = storePlace(store, place);
+    // The key first: the stores into the store below may be any object's
+    // bytes to the compiler.
+    const NameKey key = nameKeyOf(record, index);
+    const auto k = static_cast<uint32_t>(sizeInThousands(decodeI32(record, kRecordSizeOffset)));
     // The description goes straight into the store.
-    char* text = entryTextSpace(store, list.chain);
+    char* text = at + sizeof(ShortEntry);
     prefetchForWrite(text, 128);
-    keepShortEntryText(
-        list.chain, e,
-        copyLengthPrefixedField(record, kRecordDescriptionOffset, text, kDescriptionCapacity));
-    insertSorted(list, recordNameKey(record, index));
+    const size_t length =
+        copyLengthPrefixedField(record, kRecordDescriptionOffset, text, kDescriptionCapacity);
+    new (at) ShortEntry{k, static_cast<uint32_t>(length)};
+    passEntryTexts(list.chain, length);
+    insertSorted(list, key);
     return;
   }
-  uint32_t index = newFileEntry(store, list.chain);
-  FileEntry& e = entryAt(store, index);
+  const uint64_t place = takeEntryPlace(store, list.chain, sizeof(FileEntry));
+  const auto index = static_cast<uint32_t>(place / kEntryStep);
+  char* at = storePlace(store, place);
+  const NameKey key = nameKeyOf(record, index);
+  FileEntry& e = *new (at) FileEntry{};
   e.date = decodeU16(record, kRecordDateOffset);
   e.flags = flags;
   e.downloads = decodeI16(record, kRecordDownloadsOffset);
   e.size = decodeI32(record, kRecordSizeOffset);
   // The texts go straight into the store, the description and then the
   // password.
-  char* texts = entryTextSpace(store, list.chain);
+  char* texts = at + sizeof(FileEntry);
   prefetchForWrite(texts, 128);
   size_t descriptionLength =
       copyLengthPrefixedField(record, kRecordDescriptionOffset, texts, kDescriptionCapacity);
   size_t passwordLength = copyLengthPrefixedField(record, kRecordPasswordOffset,
                                                   texts + descriptionLength, kPasswordCapacity);
   keepEntryTexts(list.chain, e, descriptionLength, passwordLength);
-  insertSorted(list, recordNameKey(record, index));
+  insertSorted(list, key);
+}
+
+}  // namespace
+
+NameKey recordNameKey(ByteRange record, uint32_t entry) { return nameKeyOf(record, entry); }
+
+void selectRecord(Selection& s, ByteRange record) {
+  // The scan hands over records of at least kMinRecordLength bytes, which
+  // hold every field read. Cut to that many, the record's size is a constant
+  // to the compiler, which settles the decoders' bound checks at once.
+  if (record.size >= kMinRecordLength) {
+    selectFields(s, ByteRange{record.data, kMinRecordLength});
+  } else {
+    selectFields(s, record);
+  }
 }
 
 void expectRecordsHandler(void* selection, size_t records) {

@@ -191,7 +191,8 @@ TEST(SelectRecord, RecordNameKeyMatchesTheCopiedName) {
     for (size_t i = 1; i <= kNameCapacity; ++i) {
       record[kRecordNameOffset + i] = random() % 4 == 0 ? bytes[random() % 8] : 'N';
     }
-    size_t size = round % 5 == 0 ? kRecordNameOffset + random() % 14 : record.size();
+    // Cut short inside the name or the window read after it.
+    size_t size = round % 5 == 0 ? kRecordNameOffset + random() % 18 : record.size();
     ByteRange range{record.data(), size};
     char name[kNameCapacity];
     size_t length = copyLengthPrefixed(range, kRecordNameOffset, name, kNameCapacity);

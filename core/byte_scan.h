@@ -41,13 +41,13 @@ inline uint64_t zeroBytes(uint64_t word) {
   return ~(((word & kLowSevens) + kLowSevens) | word | kLowSevens);
 }
 
-// One bit for each byte of the window at p that equals c: bit k for byte k.
-// Word by word, for any processor.
-inline uint64_t windowMatchesByWords(const void* window, unsigned char c) {
-  const auto* p = static_cast<const unsigned char*>(window);
+// One bit for each byte of the words words at p that equals c: bit k for
+// byte k. Word by word, for any processor.
+inline uint64_t wordsMatches(const void* words, size_t count, unsigned char c) {
+  const auto* p = static_cast<const unsigned char*>(words);
   const uint64_t pattern = 0x0101010101010101ull * c;
   uint64_t matches = 0;
-  for (size_t w = 0; w < kScanWindow / 8; ++w) {
+  for (size_t w = 0; w < count; ++w) {
     uint64_t word = 0;
     for (size_t i = 0; i < 8; ++i) word |= static_cast<uint64_t>(p[8 * w + i]) << (8 * i);
     // 0x80 in each byte that was c; then those eight bits gathered into the
@@ -58,6 +58,11 @@ inline uint64_t windowMatchesByWords(const void* window, unsigned char c) {
   return matches;
 }
 
+// One bit for each byte of the window at p that equals c: bit k for byte k.
+inline uint64_t windowMatchesByWords(const void* window, unsigned char c) {
+  return wordsMatches(window, kScanWindow / 8, c);
+}
+
 inline uint64_t windowMatches(const void* window, unsigned char c) {
 #ifdef GARNOVIK_BYTE_SCAN_SSE2
   const auto* p = static_cast<const unsigned char*>(window);
@@ -65,7 +70,8 @@ inline uint64_t windowMatches(const void* window, unsigned char c) {
   uint64_t matches = 0;
   for (size_t q = 0; q < kScanWindow / 16; ++q) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * q));
-    const auto bits = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, pattern)));
+    // Sixteen bits, the rest clear.
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, pattern)));
     matches |= static_cast<uint64_t>(bits) << (16 * q);
   }
   return matches;
@@ -81,6 +87,31 @@ inline size_t findInWindow(const void* window, size_t n, unsigned char c) {
   uint64_t matches = windowMatches(window, c);
   if (n < kScanWindow) matches |= uint64_t{1} << n;
   return matches == 0 ? kScanWindow : lowestBit(matches);
+}
+
+// A name's window: 16 bytes from its start on that may be read, for a name
+// of at most 12 characters.
+constexpr size_t kNameWindow = 16;
+
+// One bit for each byte of a name's window that equals c: bit k for byte k.
+inline uint32_t nameWindowMatchesByWords(const void* window, unsigned char c) {
+  return static_cast<uint32_t>(wordsMatches(window, kNameWindow / 8, c));
+}
+
+inline uint32_t nameWindowMatches(const void* window, unsigned char c) {
+#ifdef GARNOVIK_BYTE_SCAN_SSE2
+  const __m128i bytes = _mm_loadu_si128(static_cast<const __m128i*>(window));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(c)))));
+#else
+  return nameWindowMatchesByWords(window, c);
+#endif
+}
+
+// Where the first of a name's n bytes (n below kNameWindow) that equals c
+// stands, or n if none does.
+inline size_t findInNameWindow(const void* window, size_t n, unsigned char c) {
+  return lowestBit(nameWindowMatches(window, c) | uint32_t{1} << n);
 }
 
 }  // namespace garnovik

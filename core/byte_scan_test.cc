@@ -17,7 +17,7 @@ size_t plainFind(const unsigned char* p, size_t n, unsigned char c) {
 
 // Windows of a few byte values, the sought ones among them, at every length
 // and every alignment: both ways of matching agree bit for bit, and the find
-// agrees with a plain loop.
+// agrees with a plain loop; the same for a name's window.
 TEST(ByteScan, FindsTheFirstMatchWithinTheLength) {
   const unsigned char alphabet[] = {0, '\n', 'a', 0x7f, 0x80, 0xff, 0x0b, 0x09};
   const unsigned char sought[] = {0, '\n', 0xff};
@@ -35,6 +35,10 @@ TEST(ByteScan, FindsTheFirstMatchWithinTheLength) {
       for (size_t n = 0; n <= kScanWindow; ++n) {
         ASSERT_EQ(findInWindow(window, n, c), plainFind(window, n, c)) << round << " " << n;
       }
+      ASSERT_EQ(nameWindowMatchesByWords(window, c), nameWindowMatches(window, c)) << round;
+      for (size_t n = 0; n < kNameWindow; ++n) {
+        ASSERT_EQ(findInNameWindow(window, n, c), plainFind(window, n, c)) << round << " " << n;
+      }
     }
   }
 }
@@ -48,6 +52,10 @@ TEST(ByteScan, MatchesAtTheWindowsEnds) {
   EXPECT_EQ(findInWindow(window, kScanWindow, '\n'), kScanWindow - 1);
   EXPECT_EQ(findInWindow(window, kScanWindow - 1, '\n'), kScanWindow - 1);  // past the text
   EXPECT_EQ(findInWindow(window, kScanWindow, 'x'), kScanWindow);
+  EXPECT_EQ(nameWindowMatches(window, 0), 0xffffu);
+  window[kNameWindow - 1] = '\n';
+  EXPECT_EQ(nameWindowMatchesByWords(window, '\n'), 1u << 15);
+  EXPECT_EQ(findInNameWindow(window, kNameWindow - 1, '\n'), kNameWindow - 1);  // past the name
 }
 
 }  // namespace

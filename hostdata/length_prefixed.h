@@ -41,8 +41,10 @@ inline size_t copyLengthPrefixedField(ByteRange bytes, size_t offset, char* out,
   const size_t n = prefixedLength(bytes, offset, capacity);
   if (n == 0) return 0;  // most passwords
   const unsigned char* text = bytes.data + offset + 1;
+  // The end first: out may be any bytes to the compiler, the source's too.
+  const size_t length = findInWindow(text, n, 0);
   std::memcpy(out, text, capacity);
-  return findInWindow(text, n, 0);
+  return length;
 }
 
 }  // namespace garnovik
