@@ -36,7 +36,7 @@ void selectAndOrder(RunState& state) {
   try {
     Selection selection =
         makeSelection(state.config, state.include, state.combined, state.lists, state.store);
-    scanCatalogue(state.catalogueDosPath, state.catalogue, selectRecordHandler, &selection,
+    scanCatalogue(state.catalogueDosPath, state.catalogue, selectRecordsHandler, &selection,
                   &state.inputs, expectRecordsHandler);
     completeAreaOrders(state.lists);
   } catch (const std::bad_alloc&) {

@@ -114,11 +114,7 @@ GARNOVIK_ALWAYS_INLINE void selectFields(Selection& s, ByteRange record) {
   insertSorted(list, key);
 }
 
-}  // namespace
-
-NameKey recordNameKey(ByteRange record, uint32_t entry) { return nameKeyOf(record, entry); }
-
-void selectRecord(Selection& s, ByteRange record) {
+GARNOVIK_ALWAYS_INLINE void selectOne(Selection& s, ByteRange record) {
   // The scan hands over records of at least kMinRecordLength bytes, which
   // hold every field read. Cut to that many, the record's size is a constant
   // to the compiler, which settles the decoders' bound checks at once.
@@ -128,6 +124,12 @@ void selectRecord(Selection& s, ByteRange record) {
     selectFields(s, record);
   }
 }
+
+}  // namespace
+
+NameKey recordNameKey(ByteRange record, uint32_t entry) { return nameKeyOf(record, entry); }
+
+void selectRecord(Selection& s, ByteRange record) { selectOne(s, record); }
 
 void expectRecordsHandler(void* selection, size_t records) {
   Selection& s = *static_cast<Selection*>(selection);
@@ -153,8 +155,11 @@ void expectRecordsHandler(void* selection, size_t records) {
   }
 }
 
-void selectRecordHandler(void* selection, ByteRange record) {
-  selectRecord(*static_cast<Selection*>(selection), record);
+void selectRecordsHandler(void* selection, const RecordBlock& block) {
+  // A copy of its own, which no store into the tables can touch: its fields
+  // are read once a block, not once a record.
+  Selection s = *static_cast<Selection*>(selection);
+  forEachRecord(block, [&s](ByteRange record) { selectOne(s, record); });
 }
 
 }  // namespace garnovik

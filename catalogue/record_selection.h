@@ -6,6 +6,7 @@
 #include "config/area_selection.h"
 #include "config/config.h"
 #include "hostdata/byte_range.h"
+#include "hostdata/catalogue.h"
 
 namespace garnovik {
 
@@ -37,8 +38,9 @@ void selectRecord(Selection& selection, ByteRange record);
 // copying it.
 NameKey recordNameKey(ByteRange record, uint32_t entry);
 
-// selectRecord in the catalogue scan's handler form.
-void selectRecordHandler(void* selection, ByteRange record);
+// selectRecord for every record of a block, in the catalogue scan's handler
+// form.
+void selectRecordsHandler(void* selection, const RecordBlock& block);
 
 // Told how many records the catalogue holds: in combined mode the one list
 // makes room for them all at once, in the normal mode every selected area's

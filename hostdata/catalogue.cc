@@ -27,19 +27,9 @@ size_t decodeSlotLength(ByteRange header) {
   return static_cast<size_t>(slotLength);
 }
 
-void decodeRecordBlock(ByteRange block, size_t slot, bool lastBlock, RecordHandler handler,
-                       void* context) {
-  size_t at = 0;
-  for (; at + slot <= block.size; at += slot) handler(context, ByteRange{block.data + at, slot});
-  // A short last slot: a node may be writing it. It is used only when it
-  // carries every field read.
-  if (lastBlock && block.size - at >= kMinRecordLength) {
-    handler(context, ByteRange{block.data + at, block.size - at});
-  }
-}
-
-void scanCatalogue(const std::string& dosPath, const LocatedFile& location, RecordHandler handler,
-                   void* context, InputIdentities* inputs, RecordCountHandler counted) {
+void scanCatalogue(const std::string& dosPath, const LocatedFile& location,
+                   RecordBlockHandler handler, void* context, InputIdentities* inputs,
+                   RecordCountHandler counted) {
   InputFile file;
   if (!location.found || !openInput(file, location.path, dosPath)) {
     fail(fillMessage(kCannotLocate, dosPath));
@@ -62,7 +52,7 @@ void scanCatalogue(const std::string& dosPath, const LocatedFile& location, Reco
   for (;;) {
     size_t n = readInput(file, block.data(), block.size());
     bool last = n < block.size();
-    decodeRecordBlock(ByteRange{block.data(), n}, slot, last, handler, context);
+    handler(context, RecordBlock{ByteRange{block.data(), n}, slot, last});
     if (last) break;
   }
   closeInput(file);

@@ -1,5 +1,5 @@
-// Reads the file catalogue slot by slot and hands every record, in file order,
-// to a handler.
+// Reads the file catalogue in blocks of whole slots and hands every block, in
+// file order, to a handler, which takes its records one by one.
 #ifndef GARNOVIK_HOSTDATA_CATALOGUE_H_
 #define GARNOVIK_HOSTDATA_CATALOGUE_H_
 
@@ -7,23 +7,42 @@
 
 #include "dospath/dos_path.h"
 #include "hostdata/byte_range.h"
+#include "hostdata/catalogue_format.h"
 #include "platform/file_access.h"
 
 namespace garnovik {
-
-// Called once per record with its bytes: the whole slot, or a short last slot
-// of at least the minimum record length (bytes it lacks read as zero).
-using RecordHandler = void (*)(void* context, ByteRange record);
 
 // The slot length the header gives, or 0 when the header is cut short or the
 // length cannot hold every field read (it is taken as a signed 16-bit number).
 size_t decodeSlotLength(ByteRange header);
 
-// Hands every record of a block read from the records' start on to the
-// handler: each whole slot, and, when the block is the file's last, a cut
-// last slot that still carries every field read.
-void decodeRecordBlock(ByteRange block, size_t slotLength, bool lastBlock, RecordHandler handler,
-                       void* context);
+// Records as read, from a slot's start on: whole slots, and when the block
+// is the file's last, perhaps a cut last slot.
+struct RecordBlock {
+  ByteRange bytes;
+  size_t slotLength = 0;
+  bool last = false;
+};
+
+// Calls record(ByteRange) with every record of the block: each whole slot,
+// and, in the file's last block, a cut last slot that still carries every
+// field read (bytes it lacks read as zero). Inline, so that a handler's
+// work on each record joins the loop.
+template <typename RecordFunction>
+inline void forEachRecord(const RecordBlock& block, RecordFunction&& record) {
+  const size_t slot = block.slotLength;
+  const ByteRange bytes = block.bytes;
+  size_t at = 0;
+  for (; at + slot <= bytes.size; at += slot) record(ByteRange{bytes.data + at, slot});
+  // A short last slot: a node may be writing it. It is used only when it
+  // carries every field read.
+  if (block.last && bytes.size - at >= kMinRecordLength) {
+    record(ByteRange{bytes.data + at, bytes.size - at});
+  }
+}
+
+// Called with every block of records, in file order.
+using RecordBlockHandler = void (*)(void* context, const RecordBlock& block);
 
 // Told once, before the first record, how many records the catalogue holds
 // as its size stands then.
@@ -34,8 +53,8 @@ using RecordCountHandler = void (*)(void* context, size_t records);
 // Throws "Cannot locate" when it is missing, "Cannot read ...: damaged header"
 // when its header is cut short or its slot length cannot hold the fields, and
 // "Cannot read" on a read error. The file is read in large blocks, streamed.
-void scanCatalogue(const std::string& dosPath, const LocatedFile& location, RecordHandler handler,
-                   void* context, InputIdentities* inputs = nullptr,
+void scanCatalogue(const std::string& dosPath, const LocatedFile& location,
+                   RecordBlockHandler handler, void* context, InputIdentities* inputs = nullptr,
                    RecordCountHandler counted = nullptr);
 
 }  // namespace garnovik

@@ -14,9 +14,11 @@ struct Scanned {
   std::string failure;
 };
 
-void collect(void* context, ByteRange record) {
-  static_cast<Scanned*>(context)->records.emplace_back(
-      std::string(reinterpret_cast<const char*>(record.data), record.size));
+void collect(void* context, const RecordBlock& block) {
+  forEachRecord(block, [context](ByteRange record) {
+    static_cast<Scanned*>(context)->records.emplace_back(
+        std::string(reinterpret_cast<const char*>(record.data), record.size));
+  });
 }
 
 // Scans what dosPath names under dir; the messages show C:\WC\ALLFILES.DAT.
