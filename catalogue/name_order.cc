@@ -308,21 +308,22 @@ std::unique_ptr<NameKey[]> newScratch(size_t n) {
 
 // Puts one list's keys, which arrived in arrival order, in name order.
 void orderList(FileList& list, NameKey* scratch) {
-  KeyArray& keys = list.keys;
-  radixSort(keys.data(), keys.size(), 0, scratch);
-  for (size_t g = 0; g < keys.size();) {
+  NameKey* keys = list.keys.data();
+  const size_t n = list.keys.size();
+  radixSort(keys, n, 0, scratch);
+  for (size_t g = 1; g < n; ++g) {
+    if (!sameName(keys[g], keys[g - 1])) continue;
+    // A run of equal names from g - 1 on.
+    const size_t first = g - 1;
     size_t h = g + 1;
-    while (h < keys.size() && sameName(keys[h], keys[g])) ++h;
-    if (h - g > 1) {
-      // Every arrival after the second went first among its equals; the
-      // second went after the first when it met no greater name (an empty
-      // name always goes first).
-      std::reverse(keys.begin() + static_cast<std::ptrdiff_t>(g),
-                   keys.begin() + static_cast<std::ptrdiff_t>(h));
-      bool emptyName = keys[g].high == 0 && keys[g].low == 0;
-      const NameKey& second = keys[h - 2];
-      if (!emptyName && !greaterAtArrival(second)) std::swap(keys[h - 2], keys[h - 1]);
-    }
+    while (h < n && sameName(keys[h], keys[first])) ++h;
+    // Every arrival after the second went first among its equals; the
+    // second went after the first when it met no greater name (an empty
+    // name always goes first).
+    std::reverse(keys + first, keys + h);
+    bool emptyName = keys[first].high == 0 && keys[first].low == 0;
+    const NameKey& second = keys[h - 2];
+    if (!emptyName && !greaterAtArrival(second)) std::swap(keys[h - 2], keys[h - 1]);
     g = h;
   }
   list.ordered = true;

@@ -1,10 +1,12 @@
 #include "listing/listing_writer.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/byte_scan.h"
 #include "core/cold_path.h"
 #include "dospath/dos_text.h"
 #include "listing/credit.h"
@@ -106,7 +108,7 @@ GARNOVIK_COLD char* putKeyNameWithLineFeeds(char* p, const NameKey& key) {
   return putName(p, std::string_view(bytes, keyName(key, bytes)));
 }
 
-// The eight bytes of word at p, the most significant first.
+// The bytes of word at p, the most significant first.
 void putBigEndian(char* p, uint64_t word) {
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   word = __builtin_bswap64(word);
@@ -115,23 +117,28 @@ void putBigEndian(char* p, uint64_t word) {
   for (int i = 0; i < 8; ++i) p[i] = static_cast<char>(word >> (56 - 8 * i));
 #endif
 }
+void putBigEndian(char* p, uint32_t word) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  word = __builtin_bswap32(word);
+  std::memcpy(p, &word, sizeof word);
+#else
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(word >> (24 - 8 * i));
+#endif
+}
 
 // The key's name as %-12s. A key holds the name's bytes most significant
 // first and zeros after them (names hold no NUL): while none of the twelve is
 // a line feed, they are written as they stand, the zeros as blanks.
-char* putKeyName(char* p, const NameKey& key) {
-  constexpr uint64_t kLineFeeds = 0x0a0a0a0a0a0a0a0aull;
-  // Bytes 0 to 7, and 4 to 11: two words that overlap, written as such.
-  const uint64_t first = key.high;
-  const uint64_t last = key.high << 32 | key.low;
-  if ((zeroBytes(first ^ kLineFeeds) | zeroBytes(last ^ kLineFeeds)) != 0) {
-    return putKeyNameWithLineFeeds(p, key);
-  }
+GARNOVIK_ALWAYS_INLINE char* putKeyName(char* p, const NameKey& key) {
+  // The key's first twelve bytes are the name's, in whatever order the
+  // machine keeps a number's bytes: one search of them finds a line feed.
+  static_assert(sizeof(NameKey) >= kNameWindow && offsetof(NameKey, tag) == kNameCapacity,
+                "a key's first twelve bytes are its name");
+  constexpr uint32_t kNameBytes = (1u << kNameCapacity) - 1;
+  if ((nameWindowMatches(&key, '\n') & kNameBytes) != 0) return putKeyNameWithLineFeeds(p, key);
   // 0x80 in a zero byte, shifted to 0x01, times a blank.
-  const uint64_t shownFirst = first | (zeroBytes(first) >> 7) * ' ';
-  const uint64_t shownLast = last | (zeroBytes(last) >> 7) * ' ';
-  putBigEndian(p, shownFirst);
-  putBigEndian(p + 4, shownLast);
+  putBigEndian(p, key.high | (zeroBytes(key.high) >> 7) * ' ');
+  putBigEndian(p + 8, key.low | static_cast<uint32_t>((zeroBytes(key.low) >> 7) * ' '));
   return p + kNameWidth;
 }
 

@@ -205,6 +205,8 @@ TEST(ListingWriter, NamesOfEveryLengthArePaddedToTwelve) {
   names.push_back("MID\nDLE.ZIP");
   names.push_back("ENDS.WITH.\n");
   names.push_back(std::string("\n", 1) + std::string(11, 'x'));
+  names.push_back("ABCDEFG\nIJKL");              // the last byte of the first eight
+  names.push_back(std::string(11, 'y') + "\n");  // the twelfth
   for (const std::string& name : names) {
     std::vector<BoardFile> files = {{1, name.c_str(), 5000, 45000, 3, 0, "", "d"}};
     Board board(files, false);
