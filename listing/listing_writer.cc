@@ -108,22 +108,12 @@ GARNOVIK_COLD char* putKeyNameWithLineFeeds(char* p, const NameKey& key) {
   return putName(p, std::string_view(bytes, keyName(key, bytes)));
 }
 
-// The bytes of word at p, the most significant first.
-void putBigEndian(char* p, uint64_t word) {
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  word = __builtin_bswap64(word);
-  std::memcpy(p, &word, sizeof word);
-#else
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<char>(word >> (56 - 8 * i));
-#endif
-}
-void putBigEndian(char* p, uint32_t word) {
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  word = __builtin_bswap32(word);
-  std::memcpy(p, &word, sizeof word);
-#else
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(word >> (24 - 8 * i));
-#endif
+// The bytes of word (of any width) at p, the most significant first; the
+// compiler makes it one byte swap and one store.
+template <typename Word>
+void putBigEndian(char* p, Word word) {
+  constexpr size_t kBytes = sizeof(Word);
+  for (size_t i = 0; i < kBytes; ++i) p[i] = static_cast<char>(word >> (8 * (kBytes - 1 - i)));
 }
 
 // The key's name as %-12s. A key holds the name's bytes most significant
