@@ -23,11 +23,17 @@ unsigned nameByte(const NameKey& key, int b) {
                : static_cast<unsigned>(key.low >> (24 - 8 * (b - 8))) & 0xffu;
 }
 
+// The runs it is given are mostly in order already: a key that stands
+// where it belongs is only looked at.
 void insertionSort(NameKey* a, size_t n) {
   for (size_t i = 1; i < n; ++i) {
-    NameKey v = a[i];
+    if (!keyLess(a[i], a[i - 1])) continue;
+    const NameKey v = a[i];
     size_t j = i;
-    for (; j > 0 && keyLess(v, a[j - 1]); --j) a[j] = a[j - 1];
+    do {
+      a[j] = a[j - 1];
+      --j;
+    } while (j > 0 && keyLess(v, a[j - 1]));
     a[j] = v;
   }
 }
