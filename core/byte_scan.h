@@ -80,6 +80,23 @@ inline uint64_t windowMatches(const void* window, unsigned char c) {
 #endif
 }
 
+// Whether any byte of the window equals c: one test of the whole window,
+// cheaper than finding where.
+inline bool windowHolds(const void* window, unsigned char c) {
+#ifdef GARNOVIK_BYTE_SCAN_SSE2
+  const auto* p = static_cast<const unsigned char*>(window);
+  const __m128i pattern = _mm_set1_epi8(static_cast<char>(c));
+  __m128i hits = _mm_setzero_si128();
+  for (size_t q = 0; q < kScanWindow / 16; ++q) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * q));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, pattern));
+  }
+  return _mm_movemask_epi8(hits) != 0;
+#else
+  return windowMatchesByWords(window, c) != 0;
+#endif
+}
+
 // Where the first of the text's n bytes (n at most kScanWindow) that equals c
 // stands, or n if none does. All kScanWindow bytes from the window's start on
 // must be readable.

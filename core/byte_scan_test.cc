@@ -32,6 +32,7 @@ TEST(ByteScan, FindsTheFirstMatchWithinTheLength) {
     const unsigned char* window = buffer + round % 16;
     for (unsigned char c : sought) {
       ASSERT_EQ(windowMatchesByWords(window, c), windowMatches(window, c)) << round;
+      ASSERT_EQ(windowHolds(window, c), windowMatches(window, c) != 0) << round;
       for (size_t n = 0; n <= kScanWindow; ++n) {
         ASSERT_EQ(findInWindow(window, n, c), plainFind(window, n, c)) << round << " " << n;
       }

@@ -134,10 +134,13 @@ GARNOVIK_ALWAYS_INLINE char* putKeyName(char* p, const NameKey& key) {
 
 // A description as DOS text. It stands in the store, with a whole scan
 // window readable from its start: without a line feed it is copied as one.
-char* putDescription(char* p, std::string_view description) {
+GARNOVIK_ALWAYS_INLINE char* putDescription(char* p, std::string_view description) {
   static_assert(kDescriptionCapacity <= kScanWindow, "a description fits a window");
   if (description.empty()) return p;
-  if (findInWindow(description.data(), description.size(), '\n') != description.size()) {
+  // Most windows hold no line feed at all, in the text or past it: one test
+  // of the whole window settles those.
+  if (windowHolds(description.data(), '\n') &&
+      findInWindow(description.data(), description.size(), '\n') != description.size()) {
     return putDosText(p, description);
   }
   std::memcpy(p, description.data(), kScanWindow);
