@@ -41,8 +41,8 @@ inline uint64_t zeroBytes(uint64_t word) {
   return ~(((word & kLowSevens) + kLowSevens) | word | kLowSevens);
 }
 
-// One bit for each byte of the words words at p that equals c: bit k for
-// byte k. Word by word, for any processor.
+// One bit for each byte of the count eight-byte words from words on that
+// equals c: bit k for byte k. Word by word, for any processor.
 inline uint64_t wordsMatches(const void* words, size_t count, unsigned char c) {
   const auto* p = static_cast<const unsigned char*>(words);
   const uint64_t pattern = 0x0101010101010101ull * c;

@@ -10,6 +10,16 @@
 #define GARNOVIK_COLD
 #endif
 
+// Marks a hot loop kept in a function of its own, where its few values stay
+// in registers.
+#if defined(__GNUC__) || defined(__clang__)
+#define GARNOVIK_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define GARNOVIK_NOINLINE __declspec(noinline)
+#else
+#define GARNOVIK_NOINLINE
+#endif
+
 // Marks a small function of a hot loop that must be inlined at each call,
 // where the caller's constants settle its checks.
 #if defined(__GNUC__) || defined(__clang__)

@@ -241,6 +241,37 @@ struct Part {
   }
 };
 
+// Hands every entry of one list to the part in key order, as putEntry(p,
+// key, entry index) formats it, each entry fetched ahead of its use. Kept out
+// of writeListing, so that the loop holds its few values in registers.
+template <typename PutEntry>
+GARNOVIK_NOINLINE void putEntries(Part& part, const FileStore& store, const KeyArray& keys,
+                                  size_t descriptionEnd, PutEntry putEntry) {
+  constexpr size_t kAhead = 16;
+  const NameKey* key = keys.data();
+  const size_t n = keys.size();
+  // The part's end, kept here: the entries' bytes may be any object's to the
+  // compiler, which would otherwise read the part back after each.
+  const char* start = part.bytes.get();
+  char* p = part.end();
+  for (size_t k = 0; k < n; ++k) {
+    // Name order is far from the order the entries were stored in: fetch
+    // entries, with the description behind each, ahead of their use. The
+    // two often take a second cache line.
+    if (k + kAhead < n) {
+      const char* ahead = entryPlace(store, keyEntry(key[k + kAhead]));
+      prefetchForRead(ahead);
+      prefetchForRead(ahead + descriptionEnd);
+    }
+    p = putEntry(p, key[k], keyEntry(key[k]));
+    if (static_cast<size_t>(p - start) >= kListingPartSize) {
+      part.grewTo(p);
+      p = part.end();
+    }
+  }
+  part.grewTo(p);
+}
+
 }  // namespace
 
 void writeListing(const ListingJob& job, ListingSink& sink) {
@@ -267,7 +298,6 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
   part.add(text);
 
   const FileStore& store = *job.store;
-  constexpr size_t kAhead = 16;
   // The last byte of an entry's description, at the most, from its start.
   const size_t descriptionEnd =
       (inLongLayout ? sizeof(FileEntry) : sizeof(ShortEntry)) + kDescriptionCapacity - 1;
@@ -286,21 +316,16 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
       part.add(text);
     }
     if (job.progress != nullptr) job.progress(job.progressContext, a, areaName(area));
-    const KeyArray& keys = list.keys;
-    const size_t n = keys.size();
-    for (size_t k = 0; k < n; ++k) {
-      // Name order is far from the order the entries were stored in: fetch
-      // entries, with the description behind each, ahead of their use. The
-      // two often take a second cache line.
-      if (k + kAhead < n) {
-        const char* ahead = entryPlace(store, keyEntry(keys[k + kAhead]));
-        prefetchForRead(ahead);
-        prefetchForRead(ahead + descriptionEnd);
-      }
-      const uint32_t entry = keyEntry(keys[k]);
-      part.grewTo(inLongLayout
-                      ? putLongEntry(part.end(), keys[k], entryAt(store, entry), passwords, offline)
-                      : putShortEntry(part.end(), keys[k], shortEntryAt(store, entry)));
+    if (inLongLayout) {
+      putEntries(part, store, list.keys, descriptionEnd,
+                 [&store, passwords, offline](char* p, const NameKey& key, uint32_t entry) {
+                   return putLongEntry(p, key, entryAt(store, entry), passwords, offline);
+                 });
+    } else {
+      putEntries(part, store, list.keys, descriptionEnd,
+                 [&store](char* p, const NameKey& key, uint32_t entry) {
+                   return putShortEntry(p, key, shortEntryAt(store, entry));
+                 });
     }
   }
   text.clear();
