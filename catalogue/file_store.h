@@ -136,31 +136,39 @@ static_assert(kMostText >= kScanWindow, "a description's window stands in its ch
 // std::bad_alloc, also once the blocks fill kStoreLimit.
 void carveChunk(FileStore& store, StoreChain& chain);
 
-// The place of a new entry of entrySize bytes at the end of the chain, with
-// room behind it for texts of full capacity; throws std::bad_alloc, also once
-// the blocks fill kStoreLimit.
-inline uint64_t takeEntryPlace(FileStore& store, StoreChain& chain, size_t entrySize) {
+// Room taken for a new entry: its index, and where it stands, its texts
+// right behind it (an entry and its texts stand in one chunk, so in one
+// block).
+struct EntryRoom {
+  uint32_t index;
+  char* at;
+};
+
+// Room for a new entry of entrySize bytes at the end of the chain, with room
+// behind it for texts of full capacity; throws std::bad_alloc, also once the
+// blocks fill kStoreLimit.
+inline EntryRoom takeEntryRoom(FileStore& store, StoreChain& chain, size_t entrySize) {
   if (chain.next + kMostEntry > chain.end) carveChunk(store, chain);
   const uint64_t place = chain.next;
   chain.next += entrySize;
   ++store.entryCount;
-  return place;
+  return EntryRoom{static_cast<uint32_t>(place / kEntryStep), storePlace(store, place)};
 }
 
 // A new entry at the end of the chain with every field cleared and no texts;
 // throws std::bad_alloc, also once the blocks fill kStoreLimit.
 inline uint32_t newFileEntry(FileStore& store, StoreChain& chain) {
-  const uint64_t place = takeEntryPlace(store, chain, sizeof(FileEntry));
-  new (storePlace(store, place)) FileEntry{};
-  return static_cast<uint32_t>(place / kEntryStep);
+  const EntryRoom room = takeEntryRoom(store, chain, sizeof(FileEntry));
+  new (room.at) FileEntry{};
+  return room.index;
 }
 inline uint32_t newFileEntry(FileStore& store) { return newFileEntry(store, store.chain); }
 
 // The same for a short entry, made with its K and no description.
 inline uint32_t newShortEntry(FileStore& store, StoreChain& chain, int32_t size) {
-  const uint64_t place = takeEntryPlace(store, chain, sizeof(ShortEntry));
-  new (storePlace(store, place)) ShortEntry{static_cast<uint32_t>(sizeInThousands(size)), 0};
-  return static_cast<uint32_t>(place / kEntryStep);
+  const EntryRoom room = takeEntryRoom(store, chain, sizeof(ShortEntry));
+  new (room.at) ShortEntry{static_cast<uint32_t>(sizeInThousands(size)), 0};
+  return room.index;
 }
 inline uint32_t newShortEntry(FileStore& store, int32_t size) {
   return newShortEntry(store, store.chain, size);

@@ -73,38 +73,31 @@ GARNOVIK_ALWAYS_INLINE void selectFields(Selection& s, ByteRange record) {
   // their next lines before they are written, or each new line waits for
   // memory.
   prefetchForWrite(list.keys.data() + list.keys.size(), 64);
-  // The entry and its texts stand in one chunk, so in one block: the texts
-  // right behind the entry.
   if (s.shortLayout) {
-    const uint64_t place = takeEntryPlace(store, list.chain, sizeof(ShortEntry));
-    const auto index = static_cast<uint32_t>(place / kEntryStep);
-    char* at = storePlace(store, place);
+    const EntryRoom room = takeEntryRoom(store, list.chain, sizeof(ShortEntry));
     // The key first: the stores into the store below may be any object's
     // bytes to the compiler.
-    const NameKey key = nameKeyOf(record, index);
+    const NameKey key = nameKeyOf(record, room.index);
     const auto k = static_cast<uint32_t>(sizeInThousands(decodeI32(record, kRecordSizeOffset)));
     // The description goes straight into the store.
-    char* text = at + sizeof(ShortEntry);
+    char* text = room.at + sizeof(ShortEntry);
     prefetchForWrite(text, 128);
     const size_t length =
         copyLengthPrefixedField(record, kRecordDescriptionOffset, text, kDescriptionCapacity);
-    new (at) ShortEntry{k, static_cast<uint32_t>(length)};
-    passEntryTexts(list.chain, length);
+    keepShortEntryText(list.chain, *new (room.at) ShortEntry{k, 0}, length);
     insertSorted(list, key);
     return;
   }
-  const uint64_t place = takeEntryPlace(store, list.chain, sizeof(FileEntry));
-  const auto index = static_cast<uint32_t>(place / kEntryStep);
-  char* at = storePlace(store, place);
-  const NameKey key = nameKeyOf(record, index);
-  FileEntry& e = *new (at) FileEntry{};
+  const EntryRoom room = takeEntryRoom(store, list.chain, sizeof(FileEntry));
+  const NameKey key = nameKeyOf(record, room.index);
+  FileEntry& e = *new (room.at) FileEntry{};
   e.date = decodeU16(record, kRecordDateOffset);
   e.flags = flags;
   e.downloads = decodeI16(record, kRecordDownloadsOffset);
   e.size = decodeI32(record, kRecordSizeOffset);
   // The texts go straight into the store, the description and then the
   // password.
-  char* texts = at + sizeof(FileEntry);
+  char* texts = room.at + sizeof(FileEntry);
   prefetchForWrite(texts, 128);
   size_t descriptionLength =
       copyLengthPrefixedField(record, kRecordDescriptionOffset, texts, kDescriptionCapacity);
