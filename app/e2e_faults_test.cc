@@ -27,7 +27,7 @@ TEST(Faults, AddressSpaceLimitGivesTheMemoryMessage) {
   ProcessResult result = runGarnovik(GARNOVIK_BINARY, options);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "\r\n\r\n Cannot allocate enough memory...error 203");
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, "garnovik: Cannot allocate memory\n");
   EXPECT_EQ(readFile(dir.path + "/LISTING.TXT"), kOld);
 }
 

@@ -62,7 +62,8 @@ struct BoardRun {
 
 // Builds the node in a drive tree (catalogue at C:\WC\FILES, home node at
 // C:\WC\NODE) and runs garnovik in the home node.
-BoardRun runBoard(const HomeNode& node, std::vector<std::string> args = {}) {
+BoardRun runBoard(const HomeNode& node, std::vector<std::string> args = {},
+                  const std::string& err = "") {
   for (;;) {
     TestDrive drive(node);
     const std::string& home = drive.home;
@@ -75,7 +76,7 @@ BoardRun runBoard(const HomeNode& node, std::vector<std::string> args = {}) {
     if (before.day != after.day) continue;  // the date changed during the run
     run.today = dateText(before);
     run.listing = readFile(home + "/LIST.TXT");
-    EXPECT_EQ(run.result.err, "");
+    EXPECT_EQ(run.result.err, err);
     return run;
   }
 }
@@ -141,6 +142,7 @@ TEST(EndToEndListing, LongLayoutPasswordAndOfflineSwitches) {
     const char* passwords;
     const char* offline;
     std::string body;
+    std::string err = "";
   } cases[] = {
       {"Y", "Y",
        kArea1 + kAlpha + masked + kAlphaText + kOff + " OFFLINE" + kOffText + kReadme + kArea2 +
@@ -153,15 +155,19 @@ TEST(EndToEndListing, LongLayoutPasswordAndOfflineSwitches) {
       {"N", "Y", kArea1 + kOff + " OFFLINE" + kOffText + kReadme + kArea2 + kChess + kZork},
       {"x", "Y",
        kArea1 + kAlpha + kAlphaText + kOff + " OFFLINE" + kOffText + kReadme + kArea2 + kChess +
-           kZork},
+           kZork,
+       "garnovik: garnovik.cfg:2: the switch 'X' is not N, O, S or Y; it is taken as every file "
+       "listed, no password shown\n"},
       {"Y", "N", kArea1 + kAlpha + masked + kAlphaText + kReadme + kArea2 + kChess + kZork},
       // Any other offline switch lists offline files like any other.
       {"S", "x",
        kArea1 + kAlpha + " Password:PW" + kAlphaText + kOff + " Password:SECRET" + kOffText +
-           kReadme + kArea2 + kChess + kZork},
+           kReadme + kArea2 + kChess + kZork,
+       "garnovik: garnovik.cfg:7: the switch 'X' is not N or Y; it is taken as offline files "
+       "listed without a mark\n"},
   };
   for (const Case& c : cases) {
-    BoardRun run = runBoard(board(c.passwords, "N", c.offline));
+    BoardRun run = runBoard(board(c.passwords, "N", c.offline), {}, c.err);
     EXPECT_EQ(run.result.exitStatus, 0);
     EXPECT_EQ(run.listing, title(run.today) + c.body + kClosing)
         << c.passwords << "/" << c.offline << "\n"
@@ -169,8 +175,11 @@ TEST(EndToEndListing, LongLayoutPasswordAndOfflineSwitches) {
   }
 }
 
+// A word in the list of areas selects area 0, which no area has: the run
+// says so on standard error and lists nothing.
 TEST(EndToEndListing, EmptySelection) {
-  BoardRun run = runBoard(board("Y", "Y", "Y", "FILES"));
+  BoardRun run = runBoard(board("Y", "Y", "Y", "FILES"), {},
+                          "garnovik: garnovik.cfg:4: 'FILES' is not a number; it is read as 0\n");
   EXPECT_EQ(run.result.exitStatus, 0);
   EXPECT_EQ(run.result.out, console({}));
   EXPECT_EQ(run.listing, title(run.today) + kClosing);
@@ -182,9 +191,9 @@ TEST(EndToEndListing, TitleIsCentredInSixtyFourColumns) {
     size_t blanks;
   } cases[] = {{8, 28}, {62, 1}, {63, 0}, {64, 0}, {70, 0}, {0, 32}};
   for (const Case& c : cases) {
-    HomeNode node = board("Y", "Y", "Y", "FILES");
+    HomeNode node = board("Y", "Y", "Y", "0");
     std::string name(c.length, 'T');
-    node.config = configFile(name, "Y", "Y", "FILES", "", "list.txt", "Y");
+    node.config = configFile(name, "Y", "Y", "0", "", "list.txt", "Y");
     BoardRun run = runBoard(node);
     EXPECT_EQ(run.listing,
               std::string(c.blanks, ' ') + name + "     " + run.today + kRule + kClosing)

@@ -19,12 +19,16 @@ namespace {
 const char kOld[] = "old listing\r\n";
 
 // Runs the garnovik under test on a drive of the shared fixture, expecting
-// nothing on standard error.
+// nothing on standard error, or the one reason line given (POSIX text).
 struct Drive : TestDrive {
   using TestDrive::TestDrive;
-  ProcessResult run(ProcessOptions options = {}) {
+  ProcessResult run(ProcessOptions options = {}, const std::string& reason = "") {
     ProcessResult result = TestDrive::run(GARNOVIK_BINARY, options);
-    EXPECT_EQ(result.err, "");
+    if (reason.empty()) {
+      EXPECT_EQ(result.err, "");
+    } else if (!testingUnderWine()) {
+      EXPECT_EQ(result.err, "garnovik: " + reason + "\n");
+    }
     return result;
   }
 };
@@ -107,7 +111,7 @@ TEST(ListingReplacement, FailedWriteKeepsTheOldListing) {
   writeFile(drive.home + "/LIST.TXT", kOld);
   ProcessOptions options;
   options.fileSizeLimit = 16384;
-  ProcessResult result = drive.run(options);
+  ProcessResult result = drive.run(options, "LIST.TXT: File too large");
   EXPECT_EQ(result.exitStatus, 1);
   const std::string tail = "\r\n\r\nCannot write LIST.TXT\r\n\r\n";
   ASSERT_GE(result.out.size(), tail.size());
@@ -155,7 +159,7 @@ TEST(ListingReplacement, SymbolicLinkStaysALink) {
 
   Drive dangling("LIST.TXT");
   ASSERT_EQ(::symlink("nowhere.txt", (dangling.home + "/LIST.TXT").c_str()), 0);
-  ProcessResult result = dangling.run();
+  ProcessResult result = dangling.run({}, "LIST.TXT: a link that points nowhere");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_NE(result.out.find("\r\n\r\nCannot create LIST.TXT\r\n\r\n"), std::string::npos);
 }
@@ -172,7 +176,8 @@ TEST(ListingReplacement, TerminationDuringTheWriteLeavesNoTemporaryFile) {
     sawTemporary = waitForTemporaryFile(pid, drive.home);
     ::kill(pid, testingUnderWine() ? SIGINT : SIGTERM);
   };
-  ProcessResult result = drive.run(options);
+  ProcessResult result =
+      drive.run(options, "LIST.TXT: interrupted by a signal; the listing was not replaced");
   EXPECT_TRUE(sawTemporary);
   EXPECT_EQ(result.exitStatus, 1);
   // Under wine the console handler's thread may lose the race with the exit.
@@ -208,7 +213,8 @@ TEST(ListingReplacement, HeldListingIsRetriedThenReported) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
       ASSERT_TRUE(fileExists(listing + ".held"));
-      result = drive.run();
+      // Only wine runs this: a reason is expected, its text is the system's.
+      result = drive.run({}, c.status == 0 ? "" : "LIST.TXT: the system's reason");
     };
     const char* wine = std::getenv("GARNOVIK_TEST_WINE");
     ProcessResult held = runProcess(wine != nullptr ? wine : "/usr/lib/wine/wine64", hold);

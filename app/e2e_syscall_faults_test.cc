@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "tools/run_process.h"
 #include "tools/temp_dir.h"
@@ -53,6 +54,8 @@ TEST(SystemCallFaults, EveryStepOfTheReplacement) {
        Outcome::kCannotCreate},  // EMFILE opening the listing's directory
       {"openat:2:13", Outcome::kCannotCreate,
        Outcome::kCannotCreate},  // EACCES making the temporary file
+      {"openat:2:30", Outcome::kCannotCreate,
+       Outcome::kCannotCreate},  // EROFS: a file system mounted read-only
   };
   for (bool noTmpfile : {false, true}) {
     for (const Case& c : cases) {
@@ -61,9 +64,15 @@ TEST(SystemCallFaults, EveryStepOfTheReplacement) {
       const std::string listing = drive.home + "/LIST.TXT";
       writeFile(listing, kOld);
       ProcessResult result = drive.run(GARNOVIK_BINARY, injected(c.fault, noTmpfile));
-      EXPECT_EQ(result.err, "");
       EXPECT_EQ(listDirectory(drive.home), kFiles);
-      switch (noTmpfile ? c.named : c.outcome) {
+      // A failure's reason names the listing and the error the call met;
+      // a run that succeeds prints nothing on standard error.
+      const Outcome outcome = noTmpfile ? c.named : c.outcome;
+      const int error = std::atoi(std::strchr(std::strchr(c.fault, ':') + 1, ':') + 1);
+      EXPECT_EQ(result.err, outcome == Outcome::kNewListing
+                                ? std::string()
+                                : "garnovik: LIST.TXT: " + std::string(std::strerror(error)) + "\n");
+      switch (outcome) {
         case Outcome::kOldKept:
         case Outcome::kCannotCreate: {
           EXPECT_EQ(result.exitStatus, 1) << visible(result.out);

@@ -42,6 +42,7 @@ struct FailureCase {
   const char* name;
   std::function<void(const std::string& dir)> setup;
   std::string console;
+  std::string err;  // the reason on standard error
 };
 
 ProcessResult runIn(const std::string& dir, std::vector<std::string> args = {}) {
@@ -56,7 +57,9 @@ TEST(EndToEnd, EmptyDirectory) {
   ProcessResult result = runIn(dir.path);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "\r\n\aCan't open GARNOVIK.CFG\r\n");
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, testingUnderWine()
+                            ? "garnovik: garnovik.cfg: The system cannot find the file specified\r\n"
+                            : "garnovik: garnovik.cfg: No such file or directory\n");
 }
 
 // On a terminal the screen is cleared first; the program's text follows as it
@@ -84,89 +87,123 @@ TEST(EndToEnd, ClearsTheScreenOfATerminal) {
   ::waitpid(pid, &status, 0);
   ::close(master);
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(out, "\x1b[H\x1b[2J\r\n\aCan't open GARNOVIK.CFG\r\n") << visible(out);
+  EXPECT_EQ(out,
+            "\x1b[H\x1b[2J\r\n\aCan't open GARNOVIK.CFG\r\n"
+            "garnovik: garnovik.cfg: No such file or directory\n")
+      << visible(out);
 }
 
+// Each failure: its console text exactly as it always was, and one line on
+// standard error naming the host path tried (or the configuration's line)
+// and why.
 TEST(EndToEnd, FailuresPrintTheirMessageAndLeaveTheListingAlone) {
   const std::string incorrect = "\r\n\aIncorrect GARNOVIK.CFG file.  Please recheck it.";
+  const std::string damaged = "\r\n\r\nCannot read FILES\\ALLFILES.DAT: damaged header\r\n\r\n";
+  auto withConfig = [](std::string config) {
+    return [config](const std::string& d) {
+      goodNode(d);
+      writeFile(d + "/garnovik.cfg", config);
+    };
+  };
   FailureCase cases[] = {
-      {"no configuration", [](const std::string&) {}, "\r\n\aCan't open GARNOVIK.CFG\r\n"},
-      {"six values",
-       [](const std::string& d) {
-         writeFile(d + "/garnovik.cfg", "a:1\nb:2\nc:3\nd:4\ne:5\nf:6\n");
-       },
-       incorrect},
-      {"eight values",
-       [](const std::string& d) { writeFile(d + "/garnovik.cfg", goodConfig() + "Extra:8\n"); },
-       incorrect},
+      {"no configuration", [](const std::string&) {}, "\r\n\aCan't open GARNOVIK.CFG\r\n",
+       "garnovik.cfg: No such file or directory"},
+      {"a folder named garnovik.cfg", [](const std::string& d) { makeDirectory(d + "/garnovik.cfg"); },
+       "\r\n\aCan't open GARNOVIK.CFG\r\n", "garnovik.cfg: Is a directory"},
+      {"six values", withConfig("a:1\nb:2\nc:3\nd:4\ne:5\nf:6\n"), incorrect,
+       "garnovik.cfg:7: the line is missing; the file ends after 6 of the seven values"},
+      {"eight values", withConfig(goodConfig() + "Extra:8\n"), incorrect,
+       "garnovik.cfg:8: an eighth value; the file must hold exactly seven lines (an empty line "
+       "ends it, and nothing after that is read)"},
+      {"a line longer than one read",
+       withConfig("Title:" + std::string(300, 'T') + "\nb:Y\nc:Y\nd:\ne:\nf:LIST.TXT\ng:Y\n"),
+       incorrect,
+       "garnovik.cfg:1: the line is longer than 248 characters, so it is read as two values"},
       {"last line without line feed",
        [](const std::string& d) {
+         goodNode(d);
          std::string cfg = goodConfig();
          cfg.pop_back();
          writeFile(d + "/garnovik.cfg", cfg);
        },
-       incorrect},
+       incorrect,
+       "garnovik.cfg:7: the last line does not end in a line feed, so it is not read; 6 of the "
+       "seven values were read"},
+      {"lines that end in a carriage return alone",
+       withConfig("a:1\rb:Y\rc:Y\rd:\re:\rf:LIST.TXT\rg:Y\r"), incorrect,
+       "garnovik.cfg:1: the lines end in a carriage return alone; each must end in a line feed"},
       {"empty line before the seventh",
        [](const std::string& d) {
          writeFile(d + "/GARNOVIK.CFG", "a:1\nb:2\n\nc:3\nd:4\ne:5\nf:6\ng:7\n");
        },
-       incorrect},
+       incorrect,
+       "GARNOVIK.CFG:3: the line is empty; reading stops there, after 2 of the seven values"},
+      {"empty sixth line", withConfig("a:T\nb:Y\nc:Y\nd:\ne:\n\ng:Y\n"), incorrect,
+       "garnovik.cfg:6: the line is empty; reading stops there, after 5 of the seven values"},
       {"no FILEAREA.DAT",
        [](const std::string& d) {
          goodNode(d);
          ::unlink((d + "/filearea.dat").c_str());
        },
-       "\a\r\n\r\nCannot open FILEAREA.DAT.\r\nRun from WC Home Node."},
+       "\a\r\n\r\nCannot open FILEAREA.DAT.\r\nRun from WC Home Node.",
+       "filearea.dat: No such file or directory"},
       {"no MAKEWILD.DAT",
        [](const std::string& d) {
          goodNode(d);
          ::unlink((d + "/makewild.dat").c_str());
        },
-       "\a\r\n\r\nCannot open MAKEWILD.DAT.\r\nRun from WC Home Node."},
+       "\a\r\n\r\nCannot open MAKEWILD.DAT.\r\nRun from WC Home Node.",
+       "makewild.dat: No such file or directory"},
       {"no catalogue",
        [](const std::string& d) {
          goodNode(d);
          ::unlink((d + "/FILES/ALLFILES.DAT").c_str());
        },
-       "\r\n\r\nCannot locate FILES\\ALLFILES.DAT\r\n\r\n"},
+       "\r\n\r\nCannot locate FILES\\ALLFILES.DAT\r\n\r\n",
+       "FILES/ALLFILES.DAT: No such file or directory"},
+      {"no catalogue folder",
+       [](const std::string& d) {
+         goodNode(d);
+         writeFile(d + "/makewild.dat", makewildFile("..\\DRIVE\\FILES\\"));
+       },
+       "\r\n\r\nCannot locate ..\\DRIVE\\FILES\\ALLFILES.DAT\r\n\r\n",
+       "../DRIVE/FILES/ALLFILES.DAT: No such file or directory"},
       {"directory text without backslash: the name is glued on",
        [](const std::string& d) {
          goodNode(d);
          writeFile(d + "/makewild.dat", makewildFile("FILES"));
        },
-       "\r\n\r\nCannot locate FILESALLFILES.DAT\r\n\r\n"},
+       "\r\n\r\nCannot locate FILESALLFILES.DAT\r\n\r\n",
+       "FILESALLFILES.DAT: No such file or directory"},
       {"catalogue header cut short",
        [](const std::string& d) {
          goodNode(d);
          writeFile(d + "/FILES/ALLFILES.DAT", catalogueHeader(160, 13));
        },
-       "\r\n\r\nCannot read FILES\\ALLFILES.DAT: damaged header\r\n\r\n"},
+       damaged, "FILES/ALLFILES.DAT: damaged header: it gives no slot length that holds a record"},
       {"slot length too small for the fields",
        [](const std::string& d) {
          goodNode(d);
          writeFile(d + "/FILES/ALLFILES.DAT", catalogueHeader(100, 400));
        },
-       "\r\n\r\nCannot read FILES\\ALLFILES.DAT: damaged header\r\n\r\n"},
+       damaged, "FILES/ALLFILES.DAT: damaged header: it gives no slot length that holds a record"},
       {"listing directory missing",
-       [](const std::string& d) {
-         goodNode(d);
-         writeFile(d + "/garnovik.cfg",
-                   configFile("Board", "Y", "Y", "", "", "NOWHERE\\LIST.TXT", "Y"));
-       },
-       afterBanner("\r\n\r\nCannot create NOWHERE\\LIST.TXT\r\n\r\n")},
+       withConfig(configFile("Board", "Y", "Y", "", "", "NOWHERE\\LIST.TXT", "Y")),
+       afterBanner("\r\n\r\nCannot create NOWHERE\\LIST.TXT\r\n\r\n"),
+       "NOWHERE/LIST.TXT: No such file or directory"},
       {"a directory in the listing's place",
        [](const std::string& d) {
          goodNode(d);
          makeDirectory(d + "/out.txt");
          writeFile(d + "/garnovik.cfg", configFile("Board", "Y", "Y", "", "", "OUT.TXT", "Y"));
        },
-       afterBanner("\r\n\r\nCannot create OUT.TXT\r\n\r\n")},
+       afterBanner("\r\n\r\nCannot create OUT.TXT\r\n\r\n"), "out.txt: Is a directory"},
       {"listing path ending in a separator",
-       [](const std::string& d) {
-         goodNode(d);
-         writeFile(d + "/garnovik.cfg", configFile("Board", "Y", "Y", "", "", "FILES\\", "Y"));
-       },
-       afterBanner("\r\n\r\nCannot create FILES\\\r\n\r\n")},
+       withConfig(configFile("Board", "Y", "Y", "", "", "FILES\\", "Y")),
+       afterBanner("\r\n\r\nCannot create FILES\\\r\n\r\n"),
+       "FILES: the path names a folder, not a file"},
+      {"empty listing path", withConfig(configFile("Board", "Y", "Y", "", "", "", "Y")),
+       afterBanner("\r\n\r\nCannot create \r\n\r\n"), "garnovik.cfg:6: the listing path is empty"},
   };
   for (const FailureCase& c : cases) {
     TempDir dir;
@@ -176,7 +213,13 @@ TEST(EndToEnd, FailuresPrintTheirMessageAndLeaveTheListingAlone) {
       ProcessResult result = runIn(dir.path, args);
       EXPECT_EQ(result.exitStatus, 1) << c.name;
       EXPECT_EQ(result.out, c.console) << c.name << "\n" << visible(result.out);
-      EXPECT_EQ(result.err, "") << c.name;
+      if (testingUnderWine()) {
+        // The system's own texts differ there; the line's form does not.
+        EXPECT_EQ(result.err.rfind("garnovik: ", 0), 0u) << c.name << ": " << result.err;
+        EXPECT_TRUE(endsWith(result.err, "\r\n")) << c.name << ": " << visible(result.err);
+      } else {
+        EXPECT_EQ(result.err, "garnovik: " + c.err + "\n") << c.name;
+      }
       EXPECT_EQ(readFile(dir.path + "/LIST.TXT"), kOldListing) << c.name;
     }
   }

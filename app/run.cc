@@ -1,7 +1,10 @@
 #include "app/run.h"
 
+#include <initializer_list>
 #include <memory>
 #include <new>
+#include <string_view>
+#include <vector>
 
 #include "app/banner.h"
 #include "catalogue/name_order.h"
@@ -13,6 +16,7 @@
 #include "listing/file_sink.h"
 #include "listing/listing_writer.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "platform/listing_output.h"
 
 namespace garnovik {
@@ -22,13 +26,24 @@ void printProgress(void*, int area, std::string_view name) {
   consoleWrite(fillMessage(kProcessingLine, std::to_string(area), name));
 }
 
+void printWarnings(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) consoleError(warning);
+}
+
+bool isOneOf(std::string_view text, std::initializer_list<std::string_view> options) {
+  for (std::string_view option : options) {
+    if (text == option) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void makeAreaLists(RunState& state) {
   try {
     createAreaLists(state.lists, state.areas.count, state.store);
   } catch (const std::bad_alloc&) {
-    fail(kNoMemoryForAreas);
+    fail(kNoMemoryForAreas, kReasonNoMemory);
   }
 }
 
@@ -40,25 +55,33 @@ void selectAndOrder(RunState& state) {
                   &state.inputs, expectRecordsHandler);
     completeAreaOrders(state.lists);
   } catch (const std::bad_alloc&) {
-    fail(kNoMemoryForFiles);
+    fail(kNoMemoryForFiles, kReasonNoMemory);
   }
 }
 
 void readInputs(RunState& state) {
-  readConfig(state.config, &state.inputs);
+  readConfig(state.config, &state.inputs, &state.configName);
+  const std::string& path = listingPath(state.config);
   // The listing's name is known: an interrupt from here on says it was not written.
-  prepareInterruptMessage(listingPath(state.config));
+  prepareInterruptMessage(path, path);
+  printWarnings(switchWarnings(state.config, state.configName));
+  printWarnings(areaListWarnings(state.config, state.configName));
   buildIncludeMap(state.config, state.include);
   loadAreas(state.areas, &state.inputs);
   makeAreaLists(state);
   state.catalogueDosPath = locateCatalogue(&state.inputs);
   state.cwd = currentDirectory();
   state.catalogue = locateDosFile(state.catalogueDosPath, state.cwd);
+  state.listing = locateDosOutput(path, state.cwd, state.catalogue.driveRoot,
+                                  state.catalogue.shownDriveRoot);
+  if (state.listing.status != OutputStatus::kCannotCreate) {
+    prepareInterruptMessage(path, state.listing.shown);
+  }
   // The listing to be replaced gives back its cached pages before the tables
   // take their memory.
-  OutputLocation listing =
-      locateDosOutput(listingPath(state.config), state.cwd, state.catalogue.driveRoot);
-  if (listing.status == OutputStatus::kExisting) releaseReplacedListing(listing.path, state.inputs);
+  if (state.listing.status == OutputStatus::kExisting) {
+    releaseReplacedListing(state.listing.path, state.inputs);
+  }
   selectAndOrder(state);
 }
 
@@ -67,9 +90,16 @@ void runStages(RunState& state) {
   consoleWrite(bannerText());
   const std::string& path = listingPath(state.config);
   ListingOutput out;
-  OutputLocation location = locateDosOutput(path, state.cwd, state.catalogue.driveRoot);
-  if (location.status == OutputStatus::kCannotCreate) fail(fillMessage(kCannotCreate, path));
-  openListing(out, location.path, path, state.inputs);
+  const OutputLocation& location = state.listing;
+  if (location.status == OutputStatus::kCannotCreate) {
+    if (path.find_first_not_of(" \t") == std::string::npos) {
+      fail(fillMessage(kCannotCreate, path),
+           state.configName + ":" + std::to_string(state.config.line[5]) +
+               ": the listing path is empty");
+    }
+    fail(fillMessage(kCannotCreate, path), fileReason(location.shown, errorText(location.error)));
+  }
+  openListing(out, location.path, path, location.shown, state.inputs);
   consoleWriteMessage(kReadingLine, state.catalogueDosPath);
   ListingJob job;
   job.config = &state.config;
@@ -88,7 +118,16 @@ void runStages(RunState& state) {
 }
 
 int runProgram(int argc, char** argv) {
-  (void)argv;
+  // A request for help must not rewrite a public file: the one argument
+  // whose text is read.
+  if (argc == 2 && isOneOf(argv[1], {"--help", "-h", "/?"})) {
+    consoleWrite(kUsageText);
+    return 0;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    consoleWrite(fillMessage(kVersionLine, GARNOVIK_VERSION));
+    return 0;
+  }
   installListingSignalHandlers();
   try {
     // The run's tables are large; they live on the heap for the whole run.
@@ -100,11 +139,13 @@ int runProgram(int argc, char** argv) {
     return 0;
   } catch (const Failure& failure) {
     consoleWrite(failureText(failure));
+    if (!failureReason(failure).empty()) consoleError(failureReason(failure));
     return 1;
   } catch (const std::bad_alloc&) {
     // Memory running out outside the stages that name their own message
     // (the configuration's strings, paths, the run state, the listing's text).
     consoleWrite(kNoMemoryForFiles);
+    consoleError(kReasonNoMemory);
     return 1;
   }
 }

@@ -31,6 +31,8 @@ struct RunState {
   std::string cwd;               // the physical current directory
   std::string catalogueDosPath;  // as the host wrote it; the messages show it
   LocatedFile catalogue;         // where it was found, and the drive root
+  OutputLocation listing;        // where the listing goes, found once
+  std::string configName;        // garnovik.cfg as found, which the reasons name
   InputIdentities inputs;        // every file read, which the listing must never replace
 };
 
@@ -48,7 +50,9 @@ void readInputs(RunState& state);
 // Runs the stages after the screen is cleared; throws Failure.
 void runStages(RunState& state);
 
-// The program entry: returns the exit status.
+// The program entry: returns the exit status. A lone --help, -h or /? prints
+// the usage and --version the version, touching nothing else; any other
+// argument, or more than one, makes the combined listing.
 int runProgram(int argc, char** argv);
 
 }  // namespace garnovik

@@ -21,17 +21,50 @@ int16_t readNumber(std::string_view token) {
   return static_cast<int16_t>(value);
 }
 
-}  // namespace
-
-std::vector<int16_t> readNumberList(std::string_view value) {
-  std::vector<int16_t> numbers;
+// The tokens of a value, as readNumberList splits it.
+std::vector<std::string_view> tokens(std::string_view value) {
+  std::vector<std::string_view> found;
   size_t i = 0;
   while (i < value.size()) {
     while (i < value.size() && value[i] == ',') ++i;
     size_t start = i;
     while (i < value.size() && value[i] != ',') ++i;
-    if (i > start) numbers.push_back(readNumber(value.substr(start, i - start)));
+    if (i > start) found.push_back(value.substr(start, i - start));
   }
+  return found;
+}
+
+// Blanks, one optional sign, at least one digit, blanks.
+bool isPlainNumber(std::string_view token) {
+  size_t i = 0;
+  while (i < token.size() && isSpace(token[i])) ++i;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+  size_t digits = i;
+  while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
+  if (i == digits) return false;
+  while (i < token.size() && isSpace(token[i])) ++i;
+  return i == token.size();
+}
+
+}  // namespace
+
+std::vector<std::string> areaListWarnings(const ConfigValues& config, std::string_view name) {
+  std::vector<std::string> warnings;
+  int value = readNumberList(includedAreas(config)).empty() ? 5 : 4;
+  for (std::string_view token : tokens(configValue(config, value))) {
+    if (isPlainNumber(token)) continue;
+    std::string line(name);
+    line += ":" + std::to_string(config.line[static_cast<size_t>(value - 1)]) + ": '";
+    line.append(token);
+    line += "' is not a number; it is read as " + std::to_string(readNumber(token));
+    warnings.push_back(std::move(line));
+  }
+  return warnings;
+}
+
+std::vector<int16_t> readNumberList(std::string_view value) {
+  std::vector<int16_t> numbers;
+  for (std::string_view token : tokens(value)) numbers.push_back(readNumber(token));
   return numbers;
 }
 

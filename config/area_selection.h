@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,12 @@ inline bool isSelected(const IncludeMap& map, int area) {
 // token without digits gives 0. The digits accumulate modulo 65536 and the
 // result is the signed 16-bit number they leave.
 std::vector<int16_t> readNumberList(std::string_view value);
+
+// The tokens of the area lists that the map reads (value 4, and value 5 when
+// value 4 holds none) that are not plain numbers, one line each
+// ("NAME:LINE: 'X' is not a number; it is read as 0"): a token without digits,
+// or with more than blanks after its digits. The run goes on.
+std::vector<std::string> areaListWarnings(const ConfigValues& config, std::string_view name);
 
 // Fills the map from values 4 and 5. Numbers outside 0 to 999 set or clear no
 // flag, but still count as tokens of value 4.

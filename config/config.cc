@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "dospath/dos_path.h"
 #include "platform/file_access.h"
+#include "platform/file_system.h"
 
 namespace garnovik {
 namespace {
@@ -23,6 +24,8 @@ struct TextModeStream {
   size_t at = 0;
   size_t size = 0;
   bool ended = false;
+  bool sawCarriageReturn = false;
+  bool sawLineFeed = false;
 
   // The next character, or -1 at the end of the text.
   int next() {
@@ -41,7 +44,12 @@ struct TextModeStream {
         ended = true;
         return -1;
       }
-      if (c != '\r') return static_cast<unsigned char>(c);
+      if (c == '\r') {
+        sawCarriageReturn = true;
+        continue;
+      }
+      if (c == '\n') sawLineFeed = true;
+      return static_cast<unsigned char>(c);
     }
   }
 };
@@ -68,10 +76,18 @@ size_t readFromFile(void* context, uint8_t* buffer, size_t size) {
 
 ConfigValues parseConfig(ConfigSource source, void* context) {
   ConfigValues config;
-  TextModeStream stream{source, context, {}, 0, 0, false};
+  TextModeStream stream{source, context, {}, 0, 0, false, false, false};
   size_t valueColumn = 0;
+  int lineNumber = 1;  // the file's line the next read starts in
+  int lastValueLine = 0;
   char line[kConfigLineRead + 1];
-  while (config.count <= kConfigValueCount) {
+  for (;;) {
+    config.stopLine = lineNumber;
+    if (config.count > kConfigValueCount) {
+      config.stop = ConfigStop::kEighthValue;
+      config.stopLine = lastValueLine;
+      break;
+    }
     // One read: up to and including the next line feed, at most 249 characters.
     size_t length = 0;
     bool sawLineFeed = false;
@@ -85,9 +101,15 @@ ConfigValues parseConfig(ConfigSource source, void* context) {
       }
     }
     // A read that ran into the end of the file is not used.
-    if (!sawLineFeed && length < kConfigLineRead) break;
-    if (length < 2) break;  // an empty line ends the reading
-    --length;               // the line feed, or the 249th character
+    if (!sawLineFeed && length < kConfigLineRead) {
+      config.stop = length == 0 ? ConfigStop::kEnd : ConfigStop::kNoLineFeed;
+      break;
+    }
+    if (length < 2) {  // an empty line ends the reading
+      config.stop = ConfigStop::kEmptyLine;
+      break;
+    }
+    --length;  // the line feed, or the 249th character
 
     std::string_view text(line, length);
     size_t colon = text.find(':');
@@ -95,9 +117,17 @@ ConfigValues parseConfig(ConfigSource source, void* context) {
     if (config.count < kConfigValueCount) {
       config.value[static_cast<size_t>(config.count)] =
           valueColumn < text.size() ? std::string(text.substr(valueColumn)) : std::string();
+      config.line[static_cast<size_t>(config.count)] = lineNumber;
     }
+    lastValueLine = lineNumber;
     ++config.count;
+    if (sawLineFeed) {
+      ++lineNumber;
+    } else if (config.firstSplitLine == 0) {
+      config.firstSplitLine = lineNumber;
+    }
   }
+  config.onlyCarriageReturns = stream.sawCarriageReturn && !stream.sawLineFeed;
   return config;
 }
 
@@ -106,14 +136,85 @@ ConfigValues parseConfig(std::string_view fileBytes) {
   return parseConfig(readMemory, &memory);
 }
 
-void readConfig(ConfigValues& config, InputIdentities* inputs) {
+std::string configProblem(const ConfigValues& config, std::string_view name) {
+  std::string where(name);
+  where.push_back(':');
+  std::string values = std::to_string(config.count < 0 ? 0 : config.count);
+  if (config.onlyCarriageReturns) {
+    return where + std::to_string(config.stopLine) +
+           ": the lines end in a carriage return alone; each must end in a line feed";
+  }
+  switch (config.stop) {
+    case ConfigStop::kEighthValue:
+      if (config.firstSplitLine != 0) {
+        return where + std::to_string(config.firstSplitLine) +
+               ": the line is longer than 248 characters, so it is read as two values";
+      }
+      return where + std::to_string(config.stopLine) +
+             ": an eighth value; the file must hold exactly seven lines (an empty line ends "
+             "it, and nothing after that is read)";
+    case ConfigStop::kEmptyLine:
+      return where + std::to_string(config.stopLine) +
+             ": the line is empty; reading stops there, after " + values + " of the seven values";
+    case ConfigStop::kNoLineFeed:
+      return where + std::to_string(config.stopLine) +
+             ": the last line does not end in a line feed, so it is not read; " + values +
+             " of the seven values were read";
+    case ConfigStop::kEnd:
+      break;
+  }
+  return where + std::to_string(config.stopLine) + ": the line is missing; the file ends after " +
+         values + " of the seven values";
+}
+
+namespace {
+
+struct SwitchLine {
+  int value;          // 2, 3 or 7
+  const char* known;  // the letters it knows
+  const char* knownText;
+  const char* otherwise;  // how any other character is taken
+};
+
+constexpr SwitchLine kSwitchLines[] = {
+    {2, "NOSY", "N, O, S or Y", "every file listed, no password shown"},
+    {3, "NY", "N or Y", "the short layout"},
+    {7, "NY", "N or Y", "offline files listed without a mark"},
+};
+
+}  // namespace
+
+std::vector<std::string> switchWarnings(const ConfigValues& config, std::string_view name) {
+  std::vector<std::string> warnings;
+  for (const SwitchLine& s : kSwitchLines) {
+    const std::string& v = configValue(config, s.value);
+    std::string where(name);
+    where += ":" + std::to_string(config.line[static_cast<size_t>(s.value - 1)]) + ": ";
+    if (v.empty()) {
+      warnings.push_back(where + "the value is empty; it is taken as " + s.otherwise);
+    } else if (v[0] == ' ' || v[0] == '\t') {
+      warnings.push_back(where + "the value '" + v +
+                         "' starts with a blank; the switch is read from the character right "
+                         "after the colon, so it is taken as " + s.otherwise);
+    } else if (std::strchr(s.known, v[0]) == nullptr) {
+      warnings.push_back(where + "the switch '" + v.substr(0, 1) + "' is not " + s.knownText +
+                         "; it is taken as " + s.otherwise);
+    }
+  }
+  return warnings;
+}
+
+void readConfig(ConfigValues& config, InputIdentities* inputs, std::string* shownName) {
   InputFile file;
-  if (!openHomeNodeFile(file, "garnovik.cfg", "GARNOVIK.CFG")) fail(kCantOpenConfig);
+  if (!openHomeNodeFile(file, "garnovik.cfg", "GARNOVIK.CFG")) {
+    fail(kCantOpenConfig, fileReason(file.shownPath, errorText(file.error)));
+  }
   recordInput(inputs, file.identity);
+  if (shownName != nullptr) *shownName = file.shownPath;
   config = parseConfig(readFromFile, &file);
   closeInput(file);
   if (config.count != kConfigValueCount) {
-    fail(kIncorrectConfig);
+    fail(kIncorrectConfig, configProblem(config, file.shownPath));
   }
 }
 

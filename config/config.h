@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_access.h"
 
@@ -22,9 +23,24 @@ constexpr int kConfigValueCount = 7;
 // One read takes at most this many characters, as a 250-byte line buffer does.
 constexpr size_t kConfigLineRead = 249;
 
+// Why the reading of the file stopped.
+enum class ConfigStop {
+  kEnd,          // nothing was left to read
+  kNoLineFeed,   // the file ended inside a line
+  kEmptyLine,    // an empty line
+  kEighthValue,  // an eighth value, which makes the file wrong whatever follows
+};
+
 struct ConfigValues {
   std::array<std::string, kConfigValueCount> value;  // value[0] is value 1
   int count = 0;                                     // values read, also past the seventh
+  // Where each value and the reading's end lie in the file, for the reasons
+  // and warnings on standard error: lines counted from 1 by their line feeds.
+  std::array<int, kConfigValueCount> line{};
+  ConfigStop stop = ConfigStop::kEnd;
+  int stopLine = 0;
+  int firstSplitLine = 0;        // the first line too long for one read (two values), or 0
+  bool onlyCarriageReturns = false;  // carriage returns were read, and no line feed
 };
 
 // Value n (1 to 7).
@@ -62,10 +78,21 @@ ConfigValues parseConfig(ConfigSource source, void* context);
 // The same over bytes in memory.
 ConfigValues parseConfig(std::string_view fileBytes);
 
+// Why a file that did not yield exactly seven values is wrong, as the line
+// on standard error gives it: "NAME:LINE: WHAT", NAME the file's name.
+std::string configProblem(const ConfigValues& config, std::string_view name);
+
+// The slips that silently change what callers see, one line each
+// ("NAME:LINE: WHAT"): a switch (values 2, 3 and 7) that is empty, starts
+// with a blank, or is a letter its line does not know. The run goes on.
+std::vector<std::string> switchWarnings(const ConfigValues& config, std::string_view name);
+
 // Reads garnovik.cfg from the current directory (found without regard to
 // case). Throws the configuration failures: the file cannot be opened, or it
-// did not yield exactly seven values. The file's identity goes to inputs.
-void readConfig(ConfigValues& config, InputIdentities* inputs = nullptr);
+// did not yield exactly seven values. The file's identity goes to inputs;
+// its name as found goes to shownName.
+void readConfig(ConfigValues& config, InputIdentities* inputs = nullptr,
+                std::string* shownName = nullptr);
 
 }  // namespace garnovik
 

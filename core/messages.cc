@@ -2,6 +2,24 @@
 
 namespace garnovik {
 
+const char* ownReasonText(int code) {
+  switch (code) {
+    case kReasonPlantedLink: return "a link that belongs to another user";
+    case kReasonNotRegularFile: return "not a regular file";
+    case kReasonListingIsInput: return "the listing would replace a file that the run reads";
+    case kReasonOthersListing:
+      return "a file of another user in a folder that others may write";
+    case kReasonNamesFolder: return "the path names a folder, not a file";
+    case kReasonDamagedHeader:
+      return "damaged header: it gives no slot length that holds a record";
+    case kReasonInterrupted: return "interrupted by a signal; the listing was not replaced";
+    case kReasonNothingWritten: return "the system wrote nothing";
+    case kReasonNoRandomName: return "no random bytes for a temporary name";
+    case kReasonDanglingLink: return "a link that points nowhere";
+    default: return nullptr;
+  }
+}
+
 MessageParts splitMessage(std::string_view message) {
   MessageParts parts;
   size_t at = message.find('%');

@@ -30,6 +30,34 @@ inline constexpr char kReadingLine[] = "\n\nReading %s\n";
 inline constexpr char kProcessingLine[] = "\nProcessing Area %3d, %s";
 inline constexpr char kListingIsLine[] = "\n\nListing is: %s";
 
+// The usage that a lone --help, -h or /? prints, and the --version line.
+inline constexpr char kUsageText[] =
+    "Usage: garnovik [ARGUMENT]\n"
+    "\n"
+    "Writes the WC board's file listing. Run it in the host's home-node folder,\n"
+    "where FILEAREA.DAT and MAKEWILD.DAT lie: it reads those, the catalogue\n"
+    "ALLFILES.DAT in the folder that MAKEWILD.DAT names, and garnovik.cfg, and\n"
+    "replaces the listing only once the new one is complete.\n"
+    "\n"
+    "garnovik.cfg holds seven lines, each a label, a colon and a value:\n"
+    "  1  the listing's title\n"
+    "  2  passwords: N leaves protected files out, O lists only them,\n"
+    "     S and O show their passwords, Y shows them masked\n"
+    "  3  layout: N the long layout, Y (any other letter) the short one\n"
+    "  4  the areas to include, numbers separated by commas\n"
+    "  5  the areas to leave out, when line 4 names none\n"
+    "  6  the listing's DOS path, such as C:\\WC\\LISTS\\ALLFILES.TXT\n"
+    "  7  offline files: N leaves them out, Y marks them OFFLINE\n"
+    "A switch is the character right after the colon.\n"
+    "\n"
+    "With no argument every area is listed under its own heading. Any other\n"
+    "argument, or more than one, makes one combined listing in name order.\n"
+    "  garnovik --help, -h, /?  this text     garnovik --version  the version\n"
+    "\n"
+    "Why a run failed goes to standard error. The manual: man garnovik\n"
+    "(Windows: garnovik.txt beside the program).\n";
+inline constexpr char kVersionLine[] = "garnovik %s\n";
+
 inline constexpr const char* kFailureMessages[] = {
     kCantOpenConfig,   kIncorrectConfig,  kCantOpenFileArea, kCantOpenMakewild,
     kNoMemoryForAreas, kNoMemoryForFiles, kCannotLocate,     kDamagedHeader,
@@ -41,6 +69,29 @@ inline constexpr const char* kRunLines[] = {kReadingLine, kProcessingLine, kList
 // that width) replaced by the texts in order.
 std::string fillMessage(std::string_view message, std::string_view text);
 std::string fillMessage(std::string_view message, std::string_view first, std::string_view second);
+
+// Why a run failed, for the line on standard error: the system's error codes
+// (errno; Windows: GetLastError()) are positive, and these, the program's
+// own where no system call failed, negative. platform's errorText renders
+// either.
+enum OwnReason : int {
+  kReasonPlantedLink = -1,
+  kReasonNotRegularFile = -2,
+  kReasonListingIsInput = -3,
+  kReasonOthersListing = -4,
+  kReasonNamesFolder = -5,
+  kReasonDamagedHeader = -6,
+  kReasonInterrupted = -7,
+  kReasonNothingWritten = -8,
+  kReasonNoRandomName = -9,
+  kReasonDanglingLink = -10,
+};
+
+// The text of one of the program's own reasons; null for any other code.
+const char* ownReasonText(int code);
+
+// The standard error line of a memory failure, which must need no memory.
+inline constexpr char kReasonNoMemory[] = "Cannot allocate memory";
 
 // The parts of a message around its one directive.
 struct MessageParts {

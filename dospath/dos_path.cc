@@ -1,5 +1,6 @@
 #include "dospath/dos_path.h"
 
+#include "core/messages.h"
 #include "platform/file_system.h"
 
 namespace garnovik {
@@ -37,20 +38,77 @@ std::optional<std::string> firstCaseInsensitiveMatch(const std::string& dir, std
   return joinPath(dir, *best);
 }
 
+// The components from index from on, joined to shown as the system joins them.
+std::string shownRest(std::string shown, const std::vector<std::string>& components, size_t from) {
+  for (size_t i = from; i < components.size(); ++i) shown = joinPath(shown, components[i]);
+  return shown;
+}
+
 }  // namespace
+
+Lookup lookUpEntry(const std::string& dir, const std::string& shownDir, std::string_view name,
+                   EntryKind kind) {
+  Lookup result;
+  result.shown = joinPath(shownDir, name);
+  if (name.empty()) {
+    result.error = kErrorNotFound;
+    return result;
+  }
+  std::string exact = joinPath(dir, name);
+  const int exactError = entryKindError(exact, kind);
+  if (exactError == 0) {
+    result.found = true;
+    result.path = std::move(exact);
+    return result;
+  }
+  // The first match in byte order of names; the first one of another kind
+  // tells why, when there is none.
+  std::vector<std::string> names;
+  const std::string* best = nullptr;
+  const std::string* other = nullptr;
+  int otherError = 0;
+  if (listNames(dir, names)) {
+    for (const std::string& entry : names) {
+      if (!equalsIgnoringAsciiCase(entry, name)) continue;
+      if (best != nullptr && !(entry < *best)) continue;
+      int error = entryKindError(joinPath(dir, entry), kind);
+      if (error == 0) {
+        best = &entry;
+      } else if (other == nullptr || entry < *other) {
+        other = &entry;
+        otherError = error;
+      }
+    }
+  }
+  if (best != nullptr) {
+    result.found = true;
+    result.path = joinPath(dir, *best);
+    result.shown = joinPath(shownDir, *best);
+  } else if (exactError != kErrorNotFound || other == nullptr) {
+    result.error = exactError;
+  } else {
+    result.error = otherError;
+    result.shown = joinPath(shownDir, *other);
+  }
+  return result;
+}
 
 std::optional<std::string> findEntry(const std::string& dir, std::string_view name,
                                      EntryKind kind) {
-  if (name.empty()) return std::nullopt;
-  std::string exact = joinPath(dir, name);
-  if (isEntryOfKind(exact, kind)) return exact;
-  return firstCaseInsensitiveMatch(dir, name,
-                                   [kind](const std::string& p) { return isEntryOfKind(p, kind); });
+  Lookup found = lookUpEntry(dir, std::string(), name, kind);
+  if (!found.found) return std::nullopt;
+  return found.path;
 }
 
 bool openHomeNodeFile(InputFile& file, const char* dosName, const std::string& displayName) {
-  std::optional<std::string> path = findEntry(".", dosName, EntryKind::kRegularFile);
-  return path && openInput(file, *path, displayName);
+  Lookup found = lookUpEntry(".", std::string(), dosName, EntryKind::kRegularFile);
+  if (!found.found) {
+    file.displayName = displayName;
+    file.shownPath = found.shown;
+    file.error = found.error;
+    return false;
+  }
+  return openInput(file, found.path, displayName, found.shown);
 }
 
 DosPath splitDosPath(std::string_view dosPath) {
@@ -78,96 +136,171 @@ DosPath splitDosPath(std::string_view dosPath) {
   return result;
 }
 
-std::string climbFrom(const std::string& dir, int parentSteps, const std::string& floor) {
+std::string climbFrom(const std::string& dir, int parentSteps, const std::string& floor,
+                      int* climbed) {
   std::string at = dir;
-  for (int i = 0; i < parentSteps && at != floor; ++i) {
+  int steps = 0;
+  for (; steps < parentSteps && at != floor; ++steps) {
     std::optional<std::string> up = parentDirectory(at);
     if (!up) break;
     at = *up;
   }
+  if (climbed != nullptr) *climbed = steps;
   return at;
 }
 
-std::optional<std::string> resolveUnder(const std::string& root,
-                                        const std::vector<std::string>& components) {
-  if (components.empty()) return std::nullopt;
+std::string shownAncestor(int levels) {
+  std::string shown;
+  for (int i = 0; i < levels; ++i) shown = joinPath(shown, "..");
+  return shown;
+}
+
+Lookup resolveUnder(const std::string& root, const std::string& shownRoot,
+                    const std::vector<std::string>& components) {
+  Lookup result;
+  if (components.empty()) {
+    result.shown = shownRoot;
+    result.error = kReasonNamesFolder;
+    return result;
+  }
   std::string path = root;
+  std::string shown = shownRoot;
   for (size_t i = 0; i < components.size(); ++i) {
     bool last = i + 1 == components.size();
-    std::optional<std::string> next =
-        findEntry(path, components[i], last ? EntryKind::kRegularFile : EntryKind::kDirectory);
-    if (!next) return std::nullopt;
-    path = *next;
+    Lookup step =
+        lookUpEntry(path, shown, components[i], last ? EntryKind::kRegularFile : EntryKind::kDirectory);
+    if (!step.found) {
+      result.shown = shownRest(step.shown, components, i + 1);
+      result.error = step.error;
+      result.matched = i;
+      return result;
+    }
+    path = std::move(step.path);
+    shown = std::move(step.shown);
   }
-  return path;
+  result.found = true;
+  result.path = std::move(path);
+  result.shown = std::move(shown);
+  result.matched = components.size();
+  return result;
 }
+
+namespace {
+
+void takeLookup(LocatedFile& located, const Lookup& lookup) {
+  located.found = lookup.found;
+  located.path = lookup.path;
+  located.shown = lookup.shown;
+  located.error = lookup.error;
+}
+
+}  // namespace
 
 LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd) {
   LocatedFile located;
   DosPath split = splitDosPath(dosPath);
-  if (split.endsInSeparator) return located;
-  if (!split.absolute) {
-    // No drive root is known while the catalogue is being found.
-    std::string start = climbFrom(cwd, split.parentSteps, std::string());
-    if (std::optional<std::string> path = resolveUnder(start, split.components)) {
-      located.found = true;
-      located.path = *path;
-    }
+  if (split.endsInSeparator) {
+    located.shown = shownRest(split.absolute ? std::string() : shownAncestor(split.parentSteps),
+                              split.components, 0);
+    located.error = kReasonNamesFolder;
     return located;
   }
+  if (!split.absolute) {
+    // No drive root is known while the catalogue is being found.
+    int climbed = 0;
+    std::string start = climbFrom(cwd, split.parentSteps, std::string(), &climbed);
+    takeLookup(located, resolveUnder(start, shownAncestor(climbed), split.components));
+    return located;
+  }
+  Lookup best;
+  bool tried = false;
+  auto tryRoot = [&](const std::string& root, const std::string& shownRoot) {
+    Lookup lookup = resolveUnder(root, shownRoot, split.components);
+    if (lookup.found) {
+      takeLookup(located, lookup);
+      located.driveRoot = root;
+      located.shownDriveRoot = shownRoot;
+      return true;
+    }
+    if (!tried || lookup.matched > best.matched) best = std::move(lookup);
+    tried = true;
+    return false;
+  };
   if (kDosPathsAreNative) {
     // Where DOS paths are the system's own, the path is first taken as written.
     std::string root = nativeDriveRoot(dosPath, cwd);
-    if (std::optional<std::string> path = resolveUnder(root, split.components)) {
-      located.found = true;
-      located.path = *path;
-      located.driveRoot = root;
-      return located;
-    }
+    if (tryRoot(root, root)) return located;
   }
   std::optional<std::string> root = cwd;
-  while (root) {
-    if (std::optional<std::string> path = resolveUnder(*root, split.components)) {
-      located.found = true;
-      located.path = *path;
-      located.driveRoot = *root;
-      return located;
-    }
+  for (int level = 0; root; ++level) {
+    if (tryRoot(*root, shownAncestor(level))) return located;
     root = parentDirectory(*root);
   }
+  takeLookup(located, best);
   return located;
 }
 
 OutputLocation locateDosOutput(std::string_view dosPath, const std::string& cwd,
-                               const std::string& driveRoot) {
+                               const std::string& driveRoot, const std::string& shownDriveRoot) {
   OutputLocation location;
   size_t first = dosPath.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return location;
+  if (first == std::string_view::npos) {
+    location.error = kErrorNotFound;
+    return location;
+  }
   size_t last = dosPath.find_last_not_of(" \t");
   DosPath split = splitDosPath(dosPath.substr(first, last - first + 1));
-  if (split.endsInSeparator || split.components.empty()) return location;
 
-  std::string dir = split.absolute ? (driveRoot.empty() ? cwd : driveRoot)
-                                   : climbFrom(cwd, split.parentSteps, driveRoot);
+  std::string dir;
+  std::string shownDir;
+  if (split.absolute) {
+    dir = driveRoot.empty() ? cwd : driveRoot;
+    shownDir = driveRoot.empty() ? std::string() : shownDriveRoot;
+  } else {
+    int climbed = 0;
+    dir = climbFrom(cwd, split.parentSteps, driveRoot, &climbed);
+    shownDir = shownAncestor(climbed);
+  }
+  if (split.endsInSeparator || split.components.empty()) {
+    location.shown = shownRest(shownDir, split.components, 0);
+    location.error = kReasonNamesFolder;
+    return location;
+  }
   for (size_t i = 0; i + 1 < split.components.size(); ++i) {
-    std::optional<std::string> next = findEntry(dir, split.components[i], EntryKind::kDirectory);
-    if (!next) return location;
-    dir = *next;
+    Lookup next = lookUpEntry(dir, shownDir, split.components[i], EntryKind::kDirectory);
+    if (!next.found) {
+      location.shown = shownRest(next.shown, split.components, i + 1);
+      location.error = next.error;
+      return location;
+    }
+    dir = std::move(next.path);
+    shownDir = std::move(next.shown);
   }
   const std::string& name = split.components.back();
-  if (std::optional<std::string> file = findEntry(dir, name, EntryKind::kRegularFile)) {
+  Lookup file = lookUpEntry(dir, shownDir, name, EntryKind::kRegularFile);
+  location.shown = file.shown;
+  if (file.found) {
     location.status = OutputStatus::kExisting;
-    location.path = *file;
+    location.path = std::move(file.path);
     return location;
   }
   // No regular file: a directory, a link pointing nowhere or anything else
   // under this name (in any case) keeps us from creating it.
-  if (entryExists(joinPath(dir, name)) ||
-      firstCaseInsensitiveMatch(dir, name, [](const std::string& p) { return entryExists(p); })) {
+  if (file.error != kErrorNotFound) {
+    location.error = file.error;
+    return location;
+  }
+  if (entryExists(joinPath(dir, name))) {
+    location.error = kReasonDanglingLink;
+    return location;
+  }
+  if (firstCaseInsensitiveMatch(dir, name, [](const std::string& p) { return entryExists(p); })) {
+    location.error = kReasonDanglingLink;
     return location;
   }
   location.status = OutputStatus::kNew;
   location.path = joinPath(dir, name);
+  location.shown = joinPath(shownDir, name);
   return location;
 }
 

@@ -31,6 +31,22 @@
 
 namespace garnovik {
 
+// Where a look-up by DOS names ended. shown is the host path the reasons
+// name: relative to the folder the run started in (each climb above it a
+// "..", never a path the system reported), as far as the look-up got, the
+// rest as written. error tells why it failed (see errorText); 0 when found.
+struct Lookup {
+  bool found = false;
+  std::string path;  // the platform path of what was found
+  std::string shown;
+  int error = 0;
+  size_t matched = 0;  // components found before the failure
+};
+
+// Looks up one name in dir, shown as shownDir, as findEntry does.
+Lookup lookUpEntry(const std::string& dir, const std::string& shownDir, std::string_view name,
+                   EntryKind kind);
+
 // Looks up one name in a directory ("" or "." is the current directory) and
 // returns the path of the entry found (dir + "/" + its actual name, or the bare
 // name in the current directory). Only entries of the wanted kind count, links
@@ -39,6 +55,7 @@ std::optional<std::string> findEntry(const std::string& dir, std::string_view na
 
 // Opens a file of the current directory by its DOS name: the name as
 // written, else the first regular file that equals it without regard to case.
+// On failure file.error and file.shownPath tell which name was tried and why.
 bool openHomeNodeFile(InputFile& file, const char* dosName, const std::string& displayName);
 
 struct DosPath {
@@ -52,30 +69,42 @@ DosPath splitDosPath(std::string_view dosPath);
 
 // Where a relative path's walk starts: parentSteps directories above dir
 // (by the text of the path), stopping at floor when dir lies below it, and
-// at the file system's root in any case; floor may be empty.
-std::string climbFrom(const std::string& dir, int parentSteps, const std::string& floor);
+// at the file system's root in any case; floor may be empty. climbed, when
+// given, receives the number of directories climbed.
+std::string climbFrom(const std::string& dir, int parentSteps, const std::string& floor,
+                      int* climbed = nullptr);
 
-// Resolves the components under root: the inner ones as directories, the last
-// as a regular file. Empty when any of them does not match.
-std::optional<std::string> resolveUnder(const std::string& root,
-                                        const std::vector<std::string>& components);
+// The shown form of a folder that many levels above the run's folder: "",
+// "..", "../..", ...
+std::string shownAncestor(int levels);
+
+// Resolves the components under root (shown as shownRoot): the inner ones as
+// directories, the last as a regular file.
+Lookup resolveUnder(const std::string& root, const std::string& shownRoot,
+                    const std::vector<std::string>& components);
 
 struct LocatedFile {
   bool found = false;
   std::string path;       // the platform path of the file
   std::string driveRoot;  // set when an absolute path was found under it
+  std::string shownDriveRoot;
+  std::string shown;      // the host path the reasons name: the file, or the try that got furthest
+  int error = 0;          // why it was not found
 };
 
 // Finds an existing regular file named by a DOS path, searching ancestors of
-// cwd for the drive root when the path is absolute.
+// cwd for the drive root when the path is absolute. When it is not found,
+// shown and error tell of the try that matched the most components.
 LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd);
 
 enum class OutputStatus { kExisting, kNew, kCannotCreate };
 
 struct OutputLocation {
   OutputStatus status = OutputStatus::kCannotCreate;
-  std::string
-      path;  // the file found (a link stays a link: it is followed when opened), or to create
+  // The file found (a link stays a link: it is followed when opened), or to create.
+  std::string path;
+  std::string shown;  // the host path the reasons name
+  int error = 0;      // why it cannot be created
 };
 
 // Finds where a file named by a DOS path is to be written: from cwd when the
@@ -87,7 +116,8 @@ struct OutputLocation {
 // ends in a separator, whose name is taken by something that is not a regular
 // file, or that names a link pointing nowhere, cannot be created.
 OutputLocation locateDosOutput(std::string_view dosPath, const std::string& cwd,
-                               const std::string& driveRoot);
+                               const std::string& driveRoot,
+                               const std::string& shownDriveRoot = std::string());
 
 }  // namespace garnovik
 

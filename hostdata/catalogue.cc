@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "hostdata/catalogue_format.h"
 #include "platform/file_access.h"
+#include "platform/file_system.h"
 
 namespace garnovik {
 namespace {
@@ -14,8 +15,9 @@ namespace {
 // the records' use.
 constexpr size_t kBlockTarget = size_t{128} * 1024;
 
-[[noreturn]] void failDamagedHeader(const std::string& dosPath) {
-  fail(fillMessage(kDamagedHeader, dosPath));
+[[noreturn]] void failDamagedHeader(const std::string& dosPath, const InputFile& file) {
+  fail(fillMessage(kDamagedHeader, dosPath),
+       fileReason(file.shownPath, errorText(kReasonDamagedHeader)));
 }
 
 }  // namespace
@@ -31,15 +33,18 @@ void scanCatalogue(const std::string& dosPath, const LocatedFile& location,
                    RecordBlockHandler handler, void* context, InputIdentities* inputs,
                    RecordCountHandler counted) {
   InputFile file;
-  if (!location.found || !openInput(file, location.path, dosPath)) {
-    fail(fillMessage(kCannotLocate, dosPath));
+  if (!location.found) {
+    fail(fillMessage(kCannotLocate, dosPath), fileReason(location.shown, errorText(location.error)));
+  }
+  if (!openInput(file, location.path, dosPath, location.shown)) {
+    fail(fillMessage(kCannotLocate, dosPath), fileReason(file.shownPath, errorText(file.error)));
   }
   recordInput(inputs, file.identity);
   uint8_t header[kCatalogueHeaderLength];
   size_t got = readInput(file, header, sizeof header);
   if (got == 0) return;  // an empty catalogue lists nothing
   const size_t slot = decodeSlotLength(ByteRange{header, got});
-  if (slot == 0) failDamagedHeader(dosPath);
+  if (slot == 0) failDamagedHeader(dosPath, file);
   seekInput(file, static_cast<int64_t>(slot));
   if (counted != nullptr) {
     int64_t size = inputSize(file);

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "dospath/dos_path.h"
 #include "hostdata/length_prefixed.h"
+#include "platform/file_system.h"
 
 namespace garnovik {
 
@@ -14,7 +15,9 @@ void decodeAreaRecord(ByteRange record, AreaEntry& area) {
 
 void loadAreas(AreaTable& areas, InputIdentities* inputs) {
   InputFile file;
-  if (!openHomeNodeFile(file, "filearea.dat", "FILEAREA.DAT")) fail(kCantOpenFileArea);
+  if (!openHomeNodeFile(file, "filearea.dat", "FILEAREA.DAT")) {
+    fail(kCantOpenFileArea, fileReason(file.shownPath, errorText(file.error)));
+  }
   recordInput(inputs, file.identity);
   uint8_t record[kAreaRecordLength];
   int k = 1;

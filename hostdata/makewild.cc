@@ -5,6 +5,7 @@
 #include "dospath/dos_path.h"
 #include "hostdata/length_prefixed.h"
 #include "hostdata/makewild_format.h"
+#include "platform/file_system.h"
 
 namespace garnovik {
 
@@ -16,7 +17,9 @@ std::string decodeCataloguePath(ByteRange field) {
 
 std::string locateCatalogue(InputIdentities* inputs) {
   InputFile file;
-  if (!openHomeNodeFile(file, "makewild.dat", "MAKEWILD.DAT")) fail(kCantOpenMakewild);
+  if (!openHomeNodeFile(file, "makewild.dat", "MAKEWILD.DAT")) {
+    fail(kCantOpenMakewild, fileReason(file.shownPath, errorText(file.error)));
+  }
   recordInput(inputs, file.identity);
   uint8_t field[1 + kCatalogueDirectoryMaxLength];
   seekInput(file, static_cast<int64_t>(kCatalogueDirectoryOffset));

@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <string>
+
 #include "core/messages.h"
 #include "platform/console_system.h"
 
@@ -19,6 +21,13 @@ void consoleWrite(std::string_view text) {
     buffer[used++] = c;
   }
   writeStandardOutput(buffer, used);
+}
+
+void consoleError(std::string_view text) {
+  static const char kPrefix[] = "garnovik: ";
+  writeStandardError(kPrefix, sizeof kPrefix - 1);
+  writeStandardError(text.data(), text.size());
+  writeStandardError(kSystemLineEnd, std::char_traits<char>::length(kSystemLineEnd));
 }
 
 void consoleWriteMessage(std::string_view message, std::string_view text) {

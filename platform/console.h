@@ -20,6 +20,11 @@ void consoleWrite(std::string_view text);
 // it reports the end of a run that must not fail any more.
 void consoleWriteMessage(std::string_view message, std::string_view text);
 
+// Writes "garnovik: " and the text as one line on standard error, ending as
+// the system's own text does (LF; Windows: CR LF), allocating nothing: the
+// reason a run failed, or a warning. Standard output never sees it.
+void consoleError(std::string_view text);
+
 // Clears the screen when standard output is a terminal (ESC [ H ESC [ 2 J);
 // writes nothing to a pipe or a file, so redirected output holds exactly the
 // program's own text.

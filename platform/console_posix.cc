@@ -8,9 +8,11 @@
 
 namespace garnovik {
 
-void writeStandardOutput(const char* data, size_t size) {
+namespace {
+
+void writeAll(int fd, const char* data, size_t size) {
   while (size > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, data, size);
+    ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return;
@@ -19,6 +21,14 @@ void writeStandardOutput(const char* data, size_t size) {
     size -= static_cast<size_t>(n);
   }
 }
+
+}  // namespace
+
+const char kSystemLineEnd[] = "\n";
+
+void writeStandardOutput(const char* data, size_t size) { writeAll(STDOUT_FILENO, data, size); }
+
+void writeStandardError(const char* data, size_t size) { writeAll(STDERR_FILENO, data, size); }
 
 void ensureStandardDescriptors() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {

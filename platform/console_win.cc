@@ -5,10 +5,12 @@
 
 namespace garnovik {
 
-// Standard output is written as bytes, with no text-mode translation, so the
-// program's own CR LF does not become CR CR LF.
-void writeStandardOutput(const char* data, size_t size) {
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+namespace {
+
+// The standard handles are written as bytes, with no text-mode translation,
+// so the program's own CR LF does not become CR CR LF.
+void writeAll(DWORD which, const char* data, size_t size) {
+  HANDLE out = GetStdHandle(which);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
   while (size > 0) {
     DWORD chunk = size > (1u << 20) ? (1u << 20) : static_cast<DWORD>(size);
@@ -18,6 +20,14 @@ void writeStandardOutput(const char* data, size_t size) {
     size -= written;
   }
 }
+
+}  // namespace
+
+const char kSystemLineEnd[] = "\r\n";
+
+void writeStandardOutput(const char* data, size_t size) { writeAll(STD_OUTPUT_HANDLE, data, size); }
+
+void writeStandardError(const char* data, size_t size) { writeAll(STD_ERROR_HANDLE, data, size); }
 
 void ensureStandardDescriptors() {
   // Nothing to do: the listing's handle comes from CreateFileW and the

@@ -38,7 +38,9 @@ inline void recordInput(InputIdentities* inputs, const FileIdentity& identity) {
 struct InputFile {
   intptr_t handle = -1;     // the system's handle of the open file, -1 when closed
   std::string displayName;  // the name the messages show (GARNOVIK.CFG, a DOS path, ...)
+  std::string shownPath;    // the host path the reasons show, as opened
   FileIdentity identity;    // set once the file is open
+  int error = 0;            // why the last open or read failed (see errorText)
 
   InputFile() = default;
   InputFile(const InputFile&) = delete;
@@ -51,8 +53,11 @@ struct InputFile {
 // regular file: a FIFO, a device or a directory swapped in counts as missing,
 // and the open never waits for one. POSIX: the path is walked component by
 // component and a link planted by another user in a world-writable sticky
-// directory is not followed (the file counts as missing).
-bool openInput(InputFile& file, const std::string& path, const std::string& displayName);
+// directory is not followed (the file counts as missing). On failure
+// file.error tells why.
+// shownPath is the host path the reasons name (path itself when empty).
+bool openInput(InputFile& file, const std::string& path, const std::string& displayName,
+               const std::string& shownPath = std::string());
 
 // Reads up to size bytes, fewer only at the end of the file; 0 at the end.
 // Throws the "Cannot read" failure on a read error.
@@ -67,8 +72,9 @@ int64_t inputSize(InputFile& file);
 
 void closeInput(InputFile& file);
 
-// "\n\nCannot read %s\n\n" with the display name.
-[[noreturn]] void failCannotRead(const std::string& displayName);
+// "\n\nCannot read %s\n\n" with the display name, its reason the host
+// path that was read and the system's error.
+[[noreturn]] void failCannotRead(const InputFile& file, int error);
 
 }  // namespace garnovik
 

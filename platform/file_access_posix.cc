@@ -4,16 +4,27 @@
 
 #include <cerrno>
 
+#include "core/messages.h"
 #include "platform/file_access.h"
 #include "platform/path_walk_posix.h"
 
 namespace garnovik {
 
-bool openInput(InputFile& file, const std::string& path, const std::string& displayName) {
+bool openInput(InputFile& file, const std::string& path, const std::string& displayName,
+               const std::string& shownPath) {
   closeInput(file);
   file.displayName = displayName;
+  file.shownPath = shownPath.empty() ? path : shownPath;
+  file.error = 0;
   WalkedPath walked;
-  if (walkPath(path, walked) != WalkStatus::kFound || !walked.exists) return false;
+  if (walkPath(path, walked) != WalkStatus::kFound) {
+    file.error = walked.error;
+    return false;
+  }
+  if (!walked.exists) {
+    file.error = ENOENT;
+    return false;
+  }
   // Non-blocking, so that a FIFO or a device swapped in after the walk cannot
   // hold the open; O_NOFOLLOW, so that a link swapped in is not followed.
   int fd;
@@ -21,12 +32,25 @@ bool openInput(InputFile& file, const std::string& path, const std::string& disp
     fd = ::openat(walked.directory.fd, walked.name.c_str(),
                   O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    file.error = errno;
+    return false;
+  }
   Descriptor opened(fd);
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::fstat(fd, &st) != 0) {
+    file.error = errno;
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    file.error = S_ISDIR(st.st_mode) ? EISDIR : kReasonNotRegularFile;
+    return false;
+  }
   int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    file.error = errno;
+    return false;
+  }
   file.identity.volume = static_cast<uint64_t>(st.st_dev);
   file.identity.index = static_cast<uint64_t>(st.st_ino);
   file.handle = opened.release();
@@ -39,7 +63,7 @@ size_t readInput(InputFile& file, uint8_t* buffer, size_t size) {
     ssize_t n = ::read(static_cast<int>(file.handle), buffer + total, size - total);
     if (n < 0) {
       if (errno == EINTR) continue;
-      failCannotRead(file.displayName);
+      failCannotRead(file, errno);
     }
     if (n == 0) break;
     total += static_cast<size_t>(n);
@@ -49,13 +73,13 @@ size_t readInput(InputFile& file, uint8_t* buffer, size_t size) {
 
 void seekInput(InputFile& file, int64_t offset) {
   if (::lseek(static_cast<int>(file.handle), static_cast<off_t>(offset), SEEK_SET) < 0) {
-    failCannotRead(file.displayName);
+    failCannotRead(file, errno);
   }
 }
 
 int64_t inputSize(InputFile& file) {
   struct stat st;
-  if (::fstat(static_cast<int>(file.handle), &st) != 0) failCannotRead(file.displayName);
+  if (::fstat(static_cast<int>(file.handle), &st) != 0) failCannotRead(file, errno);
   return static_cast<int64_t>(st.st_size);
 }
 

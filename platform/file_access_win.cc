@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "core/messages.h"
 #include "platform/file_access.h"
 #include "platform/windows_text.h"
 
@@ -10,19 +11,26 @@ HANDLE handleOf(const InputFile& file) { return reinterpret_cast<HANDLE>(file.ha
 
 }  // namespace
 
-bool openInput(InputFile& file, const std::string& path, const std::string& displayName) {
+bool openInput(InputFile& file, const std::string& path, const std::string& displayName,
+               const std::string& shownPath) {
   closeInput(file);
   file.displayName = displayName;
+  file.shownPath = shownPath.empty() ? path : shownPath;
+  file.error = 0;
   // Read only, denying nothing: the host's nodes go on reading, writing and
   // renaming the file meanwhile.
   HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  if (h == INVALID_HANDLE_VALUE) {
+    file.error = static_cast<int>(GetLastError());
+    return false;
+  }
   // Only a file on disk: a pipe, a device or a directory counts as missing.
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    file.error = kReasonNotRegularFile;
     CloseHandle(h);
     return false;
   }
@@ -40,7 +48,7 @@ size_t readInput(InputFile& file, uint8_t* buffer, size_t size) {
     DWORD got = 0;
     if (!ReadFile(handleOf(file), buffer + total, chunk, &got, nullptr)) {
       if (GetLastError() == ERROR_HANDLE_EOF) break;
-      failCannotRead(file.displayName);
+      failCannotRead(file, static_cast<int>(GetLastError()));
     }
     if (got == 0) break;
     total += got;
@@ -51,12 +59,12 @@ size_t readInput(InputFile& file, uint8_t* buffer, size_t size) {
 void seekInput(InputFile& file, int64_t offset) {
   LARGE_INTEGER to;
   to.QuadPart = offset;
-  if (!SetFilePointerEx(handleOf(file), to, nullptr, FILE_BEGIN)) failCannotRead(file.displayName);
+  if (!SetFilePointerEx(handleOf(file), to, nullptr, FILE_BEGIN)) failCannotRead(file, static_cast<int>(GetLastError()));
 }
 
 int64_t inputSize(InputFile& file) {
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(handleOf(file), &size)) failCannotRead(file.displayName);
+  if (!GetFileSizeEx(handleOf(file), &size)) failCannotRead(file, static_cast<int>(GetLastError()));
   return static_cast<int64_t>(size.QuadPart);
 }
 

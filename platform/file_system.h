@@ -13,6 +13,20 @@ namespace garnovik {
 
 enum class EntryKind { kRegularFile, kDirectory };
 
+// The system's code of the error the last failing call met (errno; Windows:
+// GetLastError()).
+int lastSystemError();
+
+// The text of a reason: the system's own message for a system error code
+// (strerror; Windows: FormatMessage, without its final full stop), the
+// program's own for one of its OwnReason codes.
+std::string errorText(int code);
+
+// The system's codes for the reasons a look-up by name meets.
+extern const int kErrorNotFound;      // no entry of that name
+extern const int kErrorIsDirectory;   // a folder where a file is wanted
+extern const int kErrorNotDirectory;  // a file where a folder is wanted
+
 // Whether DOS paths are this system's own, so that a path is first tried as
 // the host wrote it.
 extern const bool kDosPathsAreNative;
@@ -20,6 +34,11 @@ extern const bool kDosPathsAreNative;
 // path names an entry of that kind. POSIX follows symbolic links to what they
 // name; Windows takes the entry itself (a reparse point is not followed).
 bool isEntryOfKind(const std::string& path, EntryKind kind);
+
+// 0 when path names an entry of that kind, else why not: the system's error
+// (not found, permission denied, ...), kErrorIsDirectory, kErrorNotDirectory,
+// or kReasonNotRegularFile for anything else (a FIFO, a device).
+int entryKindError(const std::string& path, EntryKind kind);
 
 // path names an entry of any kind, a link pointing nowhere included.
 bool entryExists(const std::string& path);

@@ -3,19 +3,38 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
+#include "core/messages.h"
 #include "platform/file_system.h"
 
 namespace garnovik {
 
 const bool kDosPathsAreNative = false;
+const int kErrorNotFound = ENOENT;
+const int kErrorIsDirectory = EISDIR;
+const int kErrorNotDirectory = ENOTDIR;
+
+int lastSystemError() { return errno; }
+
+std::string errorText(int code) {
+  if (const char* own = ownReasonText(code)) return own;
+  return std::strerror(code);
+}
+
+int entryKindError(const std::string& path, EntryKind kind) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  if (kind == EntryKind::kDirectory) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (S_ISREG(st.st_mode)) return 0;
+  return S_ISDIR(st.st_mode) ? EISDIR : kReasonNotRegularFile;
+}
 
 bool isEntryOfKind(const std::string& path, EntryKind kind) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return false;
-  return kind == EntryKind::kDirectory ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+  return entryKindError(path, kind) == 0;
 }
 
 bool entryExists(const std::string& path) {

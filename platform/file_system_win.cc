@@ -1,11 +1,34 @@
 #include <windows.h>
 
+#include <string>
+
+#include "core/messages.h"
 #include "platform/file_system.h"
 #include "platform/windows_text.h"
 
 namespace garnovik {
 
 const bool kDosPathsAreNative = true;
+const int kErrorNotFound = ERROR_FILE_NOT_FOUND;
+const int kErrorIsDirectory = ERROR_DIRECTORY_NOT_SUPPORTED;
+const int kErrorNotDirectory = ERROR_DIRECTORY;
+
+int lastSystemError() { return static_cast<int>(GetLastError()); }
+
+std::string errorText(int code) {
+  if (const char* own = ownReasonText(code)) return own;
+  char buffer[512];
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                           buffer, sizeof buffer, nullptr);
+  std::string text(buffer, n);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' ||
+                           text.back() == '.')) {
+    text.pop_back();
+  }
+  if (text.empty()) text = "system error " + std::to_string(code);
+  return text;
+}
 
 namespace {
 
@@ -13,12 +36,17 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
-bool isEntryOfKind(const std::string& path, EntryKind kind) {
+int entryKindError(const std::string& path, EntryKind kind) {
   DWORD attributes = GetFileAttributesW(widen(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return static_cast<int>(GetLastError());
   bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  if (kind == EntryKind::kDirectory) return directory;
-  return !directory && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
+  if (kind == EntryKind::kDirectory) return directory ? 0 : kErrorNotDirectory;
+  if (directory) return kErrorIsDirectory;
+  return (attributes & FILE_ATTRIBUTE_DEVICE) == 0 ? 0 : kReasonNotRegularFile;
+}
+
+bool isEntryOfKind(const std::string& path, EntryKind kind) {
+  return entryKindError(path, kind) == 0;
 }
 
 bool entryExists(const std::string& path) {

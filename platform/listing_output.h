@@ -49,6 +49,7 @@ struct ListingOutput {
   int64_t owner = -1;       // the old listing's owner and group
   int64_t group = -1;
   std::string displayName;  // the path as the configuration holds it
+  std::string shownPath;    // the host path the reasons name
   long long written = 0;    // bytes written so far
   long long settled = 0;    // POSIX: bytes known to be on disk before the final sync
 
@@ -64,9 +65,11 @@ struct ListingOutput {
 // with status 1. A signal the run inherited as ignored stays ignored.
 void installListingSignalHandlers();
 
-// From now on an interrupt also prints "Cannot write" naming displayName.
-// The console text is prepared here, so that the handler only writes it.
-void prepareInterruptMessage(const std::string& displayName);
+// From now on an interrupt also prints "Cannot write" naming displayName, and
+// on standard error the reason naming shownPath. The texts are prepared here,
+// so that the handler only writes them; called again once the listing's host
+// path is known.
+void prepareInterruptMessage(const std::string& displayName, const std::string& shownPath);
 
 // Asks the system to drop the cached pages of the listing at path, which the
 // run is about to replace, before the run builds its tables: the replacement
@@ -78,11 +81,11 @@ void prepareInterruptMessage(const std::string& displayName);
 void releaseReplacedListing(const std::string& path, const InputIdentities& inputs);
 
 // Makes the temporary file for the listing at path (the file found, or to
-// create). Throws "Cannot create" naming displayName when the existing listing
-// is one of inputs, a planted link or file stands in the way, or the file
-// cannot be made.
+// create). Throws "Cannot create" naming displayName, its reason naming
+// shownPath, when the existing listing is one of inputs, a planted link or
+// file stands in the way, or the file cannot be made.
 void openListing(ListingOutput& out, const std::string& path, const std::string& displayName,
-                 const InputIdentities& inputs);
+                 const std::string& shownPath, const InputIdentities& inputs);
 
 // Writes the next part of the listing. Throws "Cannot write" (temporary file
 // removed).

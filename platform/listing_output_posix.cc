@@ -12,6 +12,8 @@
 
 #include "core/failure.h"
 #include "core/messages.h"
+#include "platform/console_system.h"
+#include "platform/file_system.h"
 #include "platform/listing_output.h"
 #include "platform/path_walk_posix.h"
 
@@ -25,12 +27,19 @@ char gSignalTempName[64];                     // a named temporary file in it
 volatile sig_atomic_t gSignalTempArmed = 0;
 char gSignalMessage[1024];  // "Cannot write", CR LF and all
 volatile sig_atomic_t gSignalMessageLength = 0;
+char gSignalReason[4200];  // the line on standard error
+volatile sig_atomic_t gSignalReasonLength = 0;
 
 void onTerminatingSignal(int) {
   if (gSignalTempArmed) ::unlinkat(gSignalDirectory, gSignalTempName, 0);
   if (gSignalMessageLength > 0) {
     ssize_t ignored =
         ::write(STDOUT_FILENO, gSignalMessage, static_cast<size_t>(gSignalMessageLength));
+    (void)ignored;
+  }
+  if (gSignalReasonLength > 0) {
+    ssize_t ignored =
+        ::write(STDERR_FILENO, gSignalReason, static_cast<size_t>(gSignalReasonLength));
     (void)ignored;
   }
   ::_exit(1);
@@ -69,7 +78,10 @@ using TempName = char[64];
 // also made after the file is complete; false when no random bytes came.
 bool randomTempName(TempName& name) {
   unsigned char bytes[8];
-  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return false;
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    errno = kReasonNoRandomName;
+    return false;
+  }
   int n = std::snprintf(name, sizeof name, "%s%ld-", kTempPrefix, static_cast<long>(::getpid()));
   for (unsigned char b : bytes)
     n += std::snprintf(name + n, sizeof name - static_cast<size_t>(n), "%02x", b);
@@ -133,13 +145,13 @@ void removeTemp(ListingOutput& out) {
   out.tempName.clear();
 }
 
-[[noreturn]] void failWrite(ListingOutput& out) {
+[[noreturn]] void failWrite(ListingOutput& out, int error) {
   removeTemp(out);
-  fail(fillMessage(kCannotWrite, out.displayName));
+  fail(fillMessage(kCannotWrite, out.displayName), fileReason(out.shownPath, errorText(error)));
 }
 
-[[noreturn]] void failCreate(const std::string& displayName) {
-  fail(fillMessage(kCannotCreate, displayName));
+[[noreturn]] void failCreate(const ListingOutput& out, int error) {
+  fail(fillMessage(kCannotCreate, out.displayName), fileReason(out.shownPath, errorText(error)));
 }
 
 // How the nameless file will be named, decided before anything is written:
@@ -200,8 +212,10 @@ void installListingSignalHandlers() {
   }
 }
 
-void prepareInterruptMessage(const std::string& displayName) {
+void prepareInterruptMessage(const std::string& displayName, const std::string& shownPath) {
   std::string text = fillMessage(kCannotWrite, displayName);
+  std::string reason =
+      "garnovik: " + fileReason(shownPath, errorText(kReasonInterrupted)) + kSystemLineEnd;
   SignalsHeld held;
   size_t used = 0;
   for (char c : text) {
@@ -210,20 +224,26 @@ void prepareInterruptMessage(const std::string& displayName) {
     gSignalMessage[used++] = c;
   }
   gSignalMessageLength = static_cast<sig_atomic_t>(used);
+  if (reason.size() > sizeof gSignalReason) reason.resize(sizeof gSignalReason);
+  std::memcpy(gSignalReason, reason.data(), reason.size());
+  gSignalReasonLength = static_cast<sig_atomic_t>(reason.size());
 }
 
 namespace {
 
 // Whether the existing entry that the walk found may be replaced: a regular
 // file, none of the run's inputs, and not planted in a world-writable folder.
-bool replaceable(const WalkedPath& walked, const InputIdentities& inputs) {
-  if (!S_ISREG(walked.entry.st_mode)) return false;
+// 0 when it may, else why not.
+int replaceError(const WalkedPath& walked, const InputIdentities& inputs) {
+  if (!S_ISREG(walked.entry.st_mode)) {
+    return S_ISDIR(walked.entry.st_mode) ? EISDIR : kReasonNotRegularFile;
+  }
   const FileIdentity existing{static_cast<uint64_t>(walked.entry.st_dev),
                               static_cast<uint64_t>(walked.entry.st_ino)};
   for (int i = 0; i < inputs.count; ++i) {
-    if (inputs.file[i] == existing) return false;
+    if (inputs.file[i] == existing) return kReasonListingIsInput;
   }
-  return trustedInDirectory(walked.parent, walked.entry);
+  return trustedInDirectory(walked.parent, walked.entry) ? 0 : kReasonOthersListing;
 }
 
 }  // namespace
@@ -232,7 +252,7 @@ void releaseReplacedListing(const std::string& path, const InputIdentities& inpu
 #ifdef POSIX_FADV_DONTNEED
   WalkedPath walked;
   if (walkPath(path, walked) != WalkStatus::kFound || !walked.exists) return;
-  if (!replaceable(walked, inputs)) return;
+  if (replaceError(walked, inputs) != 0) return;
   Descriptor file(::openat(walked.directory.fd, walked.name.c_str(),
                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat opened {};
@@ -248,13 +268,14 @@ void releaseReplacedListing(const std::string& path, const InputIdentities& inpu
 }
 
 void openListing(ListingOutput& out, const std::string& path, const std::string& displayName,
-                 const InputIdentities& inputs) {
+                 const std::string& shownPath, const InputIdentities& inputs) {
   out.displayName = displayName;
+  out.shownPath = shownPath;
 
   WalkedPath walked;
-  if (walkPath(path, walked) != WalkStatus::kFound) failCreate(displayName);
+  if (walkPath(path, walked) != WalkStatus::kFound) failCreate(out, walked.error);
   if (walked.exists) {
-    if (!replaceable(walked, inputs)) failCreate(displayName);
+    if (int error = replaceError(walked, inputs)) failCreate(out, error);
     out.replacing = true;
     out.mode = walked.entry.st_mode & 0777;
     out.owner = walked.entry.st_uid;
@@ -267,7 +288,7 @@ void openListing(ListingOutput& out, const std::string& path, const std::string&
 
   // Every later step is relative to the listing's directory, held open.
   int dirFd = ::openat(walked.directory.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) failCreate(displayName);
+  if (dirFd < 0) failCreate(out, errno);
   out.directory = dirFd;
   gSignalDirectory = dirFd;
   out.targetName = walked.name;
@@ -288,17 +309,17 @@ void openListing(ListingOutput& out, const std::string& path, const std::string&
     out.nameless = true;
     return;
   }
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) failCreate(displayName);
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) failCreate(out, errno);
 
   // No nameless files here: a private named one from the start.
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     TempName name;
-    if (!randomTempName(name)) failCreate(displayName);
+    if (!randomTempName(name)) failCreate(out, kReasonNoRandomName);
     SignalsHeld held;
     fd = ::openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      failCreate(displayName);
+      failCreate(out, errno);
     }
     out.handle = fd;
     out.tempName = name;
@@ -306,7 +327,7 @@ void openListing(ListingOutput& out, const std::string& path, const std::string&
     gSignalTempArmed = 1;
     return;
   }
-  failCreate(displayName);
+  failCreate(out, EEXIST);
 }
 
 void writeToListing(ListingOutput& out, const char* data, size_t size) {
@@ -316,9 +337,9 @@ void writeToListing(ListingOutput& out, const char* data, size_t size) {
     ssize_t n = ::write(descriptor(out.handle), p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      failWrite(out);
+      failWrite(out, errno);
     }
-    if (n == 0) failWrite(out);
+    if (n == 0) failWrite(out, kReasonNothingWritten);
     p += n;
     left -= static_cast<size_t>(n);
   }
@@ -352,21 +373,25 @@ void commitListing(ListingOutput& out) {
       (void)ignored;
     }
   }
-  if (::fchmod(fd, static_cast<mode_t>(out.mode)) != 0) failWrite(out);
-  if (::fsync(fd) != 0) failWrite(out);
+  if (::fchmod(fd, static_cast<mode_t>(out.mode)) != 0) failWrite(out, errno);
+  if (::fsync(fd) != 0) failWrite(out, errno);
 
   // From the naming to the end of the run an interrupt can no longer leave a
   // half-replaced listing: the signals stay blocked.
   sigset_t set = terminatingSignals();
   sigprocmask(SIG_BLOCK, &set, nullptr);
-  if (out.nameless && !nameTemp(out)) failWrite(out);
+  if (out.nameless && !nameTemp(out)) failWrite(out, errno);
   out.handle = -1;
-  if (::close(fd) != 0) failWrite(out);
-  if (::renameat(dirFd, out.tempName.c_str(), dirFd, out.targetName.c_str()) != 0) failWrite(out);
+  if (::close(fd) != 0) failWrite(out, errno);
+  if (::renameat(dirFd, out.tempName.c_str(), dirFd, out.targetName.c_str()) != 0) {
+    failWrite(out, errno);
+  }
   gSignalTempArmed = 0;
   out.tempName.clear();
   // The rename survives a power loss only once the directory is on disk.
-  if (::fsync(dirFd) != 0) fail(fillMessage(kCannotWrite, out.displayName));
+  if (::fsync(dirFd) != 0) {
+    fail(fillMessage(kCannotWrite, out.displayName), fileReason(out.shownPath, errorText(errno)));
+  }
 }
 
 }  // namespace garnovik

@@ -7,6 +7,8 @@
 
 #include "core/failure.h"
 #include "core/messages.h"
+#include "platform/console_system.h"
+#include "platform/file_system.h"
 #include "platform/listing_output.h"
 #include "platform/windows_text.h"
 
@@ -19,6 +21,8 @@ wchar_t gHandlerTempPath[32768];
 volatile LONG gHandlerTempArmed = 0;
 char gHandlerMessage[1024];
 volatile LONG gHandlerMessageLength = 0;
+char gHandlerReason[4200];
+volatile LONG gHandlerReasonLength = 0;
 
 BOOL WINAPI onConsoleControl(DWORD) {
   if (InterlockedCompareExchange(&gHandlerTempArmed, 0, 0) != 0) DeleteFileW(gHandlerTempPath);
@@ -27,6 +31,12 @@ BOOL WINAPI onConsoleControl(DWORD) {
   if (length > 0 && console != nullptr && console != INVALID_HANDLE_VALUE) {
     DWORD written = 0;
     WriteFile(console, gHandlerMessage, static_cast<DWORD>(length), &written, nullptr);
+  }
+  LONG reasonLength = InterlockedCompareExchange(&gHandlerReasonLength, 0, 0);
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (reasonLength > 0 && error != nullptr && error != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    WriteFile(error, gHandlerReason, static_cast<DWORD>(reasonLength), &written, nullptr);
   }
   ExitProcess(1);
 }
@@ -47,13 +57,15 @@ void removeTemp(ListingOutput& out) {
   out.tempName.clear();
 }
 
-[[noreturn]] void failWrite(ListingOutput& out) {
+[[noreturn]] void failWrite(ListingOutput& out, int error) {
   removeTemp(out);
-  fail(fillMessage(kCannotWrite, out.displayName));
+  fail(fillMessage(kCannotWrite, out.displayName), fileReason(out.shownPath, errorText(error)));
 }
 
-[[noreturn]] void failCreate(const std::string& displayName) {
-  fail(fillMessage(kCannotCreate, displayName));
+int lastError() { return static_cast<int>(GetLastError()); }
+
+[[noreturn]] void failCreate(const ListingOutput& out, int error) {
+  fail(fillMessage(kCannotCreate, out.displayName), fileReason(out.shownPath, errorText(error)));
 }
 
 bool isSharingFailure(DWORD error) {
@@ -96,8 +108,14 @@ ListingOutput::~ListingOutput() {
 
 void installListingSignalHandlers() { SetConsoleCtrlHandler(onConsoleControl, TRUE); }
 
-void prepareInterruptMessage(const std::string& displayName) {
+void prepareInterruptMessage(const std::string& displayName, const std::string& shownPath) {
   std::string text = fillMessage(kCannotWrite, displayName);
+  std::string reason =
+      "garnovik: " + fileReason(shownPath, errorText(kReasonInterrupted)) + kSystemLineEnd;
+  if (reason.size() > sizeof gHandlerReason) reason.resize(sizeof gHandlerReason);
+  InterlockedExchange(&gHandlerReasonLength, 0);
+  std::memcpy(gHandlerReason, reason.data(), reason.size());
+  InterlockedExchange(&gHandlerReasonLength, static_cast<LONG>(reason.size()));
   size_t used = 0;
   InterlockedExchange(&gHandlerMessageLength, 0);
   for (char c : text) {
@@ -113,24 +131,26 @@ void prepareInterruptMessage(const std::string& displayName) {
 void releaseReplacedListing(const std::string&, const InputIdentities&) {}
 
 void openListing(ListingOutput& out, const std::string& path, const std::string& displayName,
-                 const InputIdentities& inputs) {
+                 const std::string& shownPath, const InputIdentities& inputs) {
   out.displayName = displayName;
+  out.shownPath = shownPath;
   out.targetName = path;
   FileIdentity existing;
   if (identityOf(path, existing)) {
     for (int i = 0; i < inputs.count; ++i) {
-      if (inputs.file[i] == existing) failCreate(displayName);
+      if (inputs.file[i] == existing) failCreate(out, kReasonListingIsInput);
     }
     out.replacing = true;
   }
   std::string dir = directoryOf(path);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name;
-    if (!randomTempName(name)) failCreate(displayName);
+    if (!randomTempName(name)) failCreate(out, kReasonNoRandomName);
     std::string temp = (dir == "." ? std::string() : dir) + name;
     std::wstring wide = widen(temp);
-    if (wide.size() >= sizeof gHandlerTempPath / sizeof gHandlerTempPath[0])
-      failCreate(displayName);
+    if (wide.size() >= sizeof gHandlerTempPath / sizeof gHandlerTempPath[0]) {
+      failCreate(out, ERROR_FILENAME_EXCED_RANGE);
+    }
     out.tempName = temp;  // known before the file exists
     std::memcpy(gHandlerTempPath, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
     InterlockedExchange(&gHandlerTempArmed, 1);
@@ -143,12 +163,12 @@ void openListing(ListingOutput& out, const std::string& path, const std::string&
       InterlockedExchange(&gHandlerTempArmed, 0);
       out.tempName.clear();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      failCreate(displayName);
+      failCreate(out, static_cast<int>(error));
     }
     out.handle = reinterpret_cast<intptr_t>(h);
     return;
   }
-  failCreate(displayName);
+  failCreate(out, ERROR_FILE_EXISTS);
 }
 
 void writeToListing(ListingOutput& out, const char* data, size_t size) {
@@ -157,7 +177,8 @@ void writeToListing(ListingOutput& out, const char* data, size_t size) {
   while (left > 0) {
     DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
     DWORD written = 0;
-    if (!WriteFile(handleOf(out), p, chunk, &written, nullptr) || written == 0) failWrite(out);
+    if (!WriteFile(handleOf(out), p, chunk, &written, nullptr)) failWrite(out, lastError());
+    if (written == 0) failWrite(out, kReasonNothingWritten);
     p += written;
     left -= written;
   }
@@ -165,10 +186,10 @@ void writeToListing(ListingOutput& out, const char* data, size_t size) {
 }
 
 void commitListing(ListingOutput& out) {
-  if (!FlushFileBuffers(handleOf(out))) failWrite(out);
+  if (!FlushFileBuffers(handleOf(out))) failWrite(out, lastError());
   HANDLE h = handleOf(out);
   out.handle = -1;
-  if (!CloseHandle(h)) failWrite(out);
+  if (!CloseHandle(h)) failWrite(out, lastError());
   std::wstring from = widen(out.tempName);
   std::wstring to = widen(out.targetName);
   // A caller downloading the listing holds it open: try again for a while.
@@ -177,7 +198,8 @@ void commitListing(ListingOutput& out) {
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       break;
     }
-    if (attempt >= 40 || !isSharingFailure(GetLastError())) failWrite(out);
+    DWORD error = GetLastError();
+    if (attempt >= 40 || !isSharingFailure(error)) failWrite(out, static_cast<int>(error));
     Sleep(50);
   }
   InterlockedExchange(&gHandlerTempArmed, 0);

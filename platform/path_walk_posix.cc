@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/messages.h"
+
 namespace garnovik {
 namespace {
 
@@ -56,9 +58,18 @@ bool trustedInDirectory(const struct stat& dir, const struct stat& entry) {
 }
 
 WalkStatus walkPath(const std::string& path, WalkedPath& out) {
-  if (path.empty()) return WalkStatus::kMissing;
+  auto failed = [&out](WalkStatus status, int error) {
+    out.error = error;
+    return status;
+  };
+  auto failedWithErrno = [&failed]() {
+    int error = errno;
+    return failed(error == ENOENT || error == ENOTDIR ? WalkStatus::kMissing : WalkStatus::kRefused,
+                  error);
+  };
+  if (path.empty()) return failed(WalkStatus::kMissing, ENOENT);
   Descriptor dir(path[0] == '/' ? openRoot() : ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (dir.fd < 0) return WalkStatus::kMissing;
+  if (dir.fd < 0) return failedWithErrno();
   std::vector<std::string> pending;
   pushComponents(pending, path);
   int links = 0;
@@ -67,39 +78,44 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out) {
     pending.pop_back();
     const bool last = pending.empty();
     if (name == "..") {
-      if (last) return WalkStatus::kRefused;  // names a directory
+      if (last) return failed(WalkStatus::kRefused, kReasonNamesFolder);
       Descriptor up(::openat(dir.fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-      if (up.fd < 0) return WalkStatus::kMissing;
+      if (up.fd < 0) return failedWithErrno();
       dir = std::move(up);
       continue;
     }
     Descriptor entry(::openat(dir.fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (entry.fd < 0) {
       if (errno == ENOENT && last) {
-        if (::fstat(dir.fd, &out.parent) != 0) return WalkStatus::kMissing;
+        if (::fstat(dir.fd, &out.parent) != 0) return failedWithErrno();
         out.directory = std::move(dir);
         out.name = std::move(name);
         out.exists = false;
         return WalkStatus::kFound;
       }
-      return (errno == ENOENT || errno == ENOTDIR) ? WalkStatus::kMissing : WalkStatus::kRefused;
+      return failedWithErrno();
     }
     struct stat st;
     struct stat dirSt;
-    if (::fstat(entry.fd, &st) != 0 || ::fstat(dir.fd, &dirSt) != 0) return WalkStatus::kMissing;
+    if (::fstat(entry.fd, &st) != 0 || ::fstat(dir.fd, &dirSt) != 0) return failedWithErrno();
     if (S_ISLNK(st.st_mode)) {
-      if (!trustedInDirectory(dirSt, st) || ++links > kMaxLinks) return WalkStatus::kRefused;
+      if (!trustedInDirectory(dirSt, st)) return failed(WalkStatus::kRefused, kReasonPlantedLink);
+      if (++links > kMaxLinks) return failed(WalkStatus::kRefused, ELOOP);
       char target[PATH_MAX];
       ssize_t n = ::readlinkat(entry.fd, "", target, sizeof target);
-      if (n <= 0 || static_cast<size_t>(n) >= sizeof target) return WalkStatus::kRefused;
+      if (n < 0) return failedWithErrno();
+      if (n == 0 || static_cast<size_t>(n) >= sizeof target) {
+        return failed(WalkStatus::kRefused, ENAMETOOLONG);
+      }
       std::string_view text(target, static_cast<size_t>(n));
       if (text[0] == '/') {
         dir = Descriptor(openRoot());
-        if (dir.fd < 0) return WalkStatus::kMissing;
+        if (dir.fd < 0) return failedWithErrno();
       }
       size_t before = pending.size();
       pushComponents(pending, text);
-      if (pending.size() == before) return WalkStatus::kRefused;  // a link to "/" or "."
+      // A link to "/" or "." names a folder, or loops when more follows.
+      if (pending.size() == before) return failed(WalkStatus::kRefused, ELOOP);
       continue;
     }
     if (last) {
@@ -110,10 +126,10 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out) {
       out.entry = st;
       return WalkStatus::kFound;
     }
-    if (!S_ISDIR(st.st_mode)) return WalkStatus::kMissing;
+    if (!S_ISDIR(st.st_mode)) return failed(WalkStatus::kMissing, ENOTDIR);
     dir = std::move(entry);
   }
-  return WalkStatus::kRefused;  // the path named a directory ("/", ".")
+  return failed(WalkStatus::kRefused, kReasonNamesFolder);  // the path named "/" or "."
 }
 
 }  // namespace garnovik

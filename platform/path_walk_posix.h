@@ -42,6 +42,7 @@ struct WalkedPath {
   bool exists = false;
   struct stat entry {};   // the entry, when it exists
   struct stat parent {};  // its directory
+  int error = 0;          // when the walk fails: why (errno, or an OwnReason)
 };
 
 enum class WalkStatus {

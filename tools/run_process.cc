@@ -1,6 +1,7 @@
 #include "tools/run_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -55,6 +56,12 @@ ProcessResult runProcess(const std::string& program, const ProcessOptions& optio
     }
     if (options.ignoreHangup) ::signal(SIGHUP, SIG_IGN);
     if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
+    if (options.user >= 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(options.group)) != 0 ||
+          ::setuid(static_cast<uid_t>(options.user)) != 0) {
+        ::_exit(125);
+      }
+    }
     if (!options.dir.empty() && ::chdir(options.dir.c_str()) != 0) ::_exit(126);
     if (options.fileSizeLimit >= 0) {
       rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
