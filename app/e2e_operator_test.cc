@@ -1,0 +1,203 @@
+// What an operator meets, end to end: the reason of a failure that only
+// another user's run shows, the warnings for slips in garnovik.cfg, and help
+// that touches nothing.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "tools/fixture_builder.h"
+#include "tools/run_process.h"
+#include "tools/temp_dir.h"
+#include "tools/test_drive.h"
+
+namespace garnovik {
+namespace {
+
+const char kOld[] = "old listing\r\n";
+
+struct OtherUser {
+  long long uid = -1;
+  long long gid = -1;
+  OtherUser() {
+    if (passwd* p = ::getpwnam("nobody")) {
+      uid = p->pw_uid;
+      gid = p->pw_gid;
+    }
+    if (group* g = ::getgrnam("nogroup")) gid = g->gr_gid;
+  }
+};
+
+// Every file of the drive, byte for byte, with its path.
+std::string snapshot(const std::string& dir) {
+  std::string all;
+  std::string names = listDirectory(dir);
+  size_t at = 0;
+  while (at < names.size()) {
+    size_t end = names.find(' ', at);
+    if (end == std::string::npos) end = names.size();
+    std::string path = dir + "/" + names.substr(at, end - at);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      all += path + "/\n" + snapshot(path);
+    } else {
+      all += path + "\n" + readFile(path) + "\n";
+    }
+    at = end + 1;
+  }
+  return all;
+}
+
+// Runs as nobody, in a drive whose files are root's: what a run of a user
+// who may not read or write them says.
+TEST(OperatorReasons, PermissionsAsAnotherUser) {
+  GARNOVIK_POSIX_ONLY("owners and permission bits");
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as nobody";
+  OtherUser nobody;
+  if (nobody.uid < 0) GTEST_SKIP() << "no user nobody";
+  struct Case {
+    const char* name;
+    const char* listing;
+    std::function<void(const TestDrive&)> setup;
+    std::string tail;  // the console's end
+    std::string err;
+  } cases[] = {
+      {"unreadable configuration", "LIST.TXT",
+       [](const TestDrive& d) { ::chmod((d.home + "/garnovik.cfg").c_str(), 0600); },
+       "\r\n\aCan't open GARNOVIK.CFG\r\n", "garnovik.cfg: Permission denied"},
+      {"unreadable catalogue", "LIST.TXT",
+       [](const TestDrive& d) { ::chmod(d.catalogue.c_str(), 0600); },
+       "\r\n\r\nCannot locate C:\\WC\\FILES\\ALLFILES.DAT\r\n\r\n",
+       "../../WC/Files/AllFiles.Dat: Permission denied"},
+      {"unsearchable catalogue folder", "LIST.TXT",
+       [](const TestDrive& d) { ::chmod((d.dir.path + "/WC/Files").c_str(), 0700); },
+       "\r\n\r\nCannot locate C:\\WC\\FILES\\ALLFILES.DAT\r\n\r\n",
+       "../../WC/Files/ALLFILES.DAT: Permission denied"},
+      {"read-only listing folder", "C:\\WC\\LISTS\\ALLFILES.TXT",
+       [](const TestDrive& d) { makeDirectory(d.dir.path + "/WC/LISTS"); },
+       "\r\n\r\nCannot create C:\\WC\\LISTS\\ALLFILES.TXT\r\n\r\n",
+       "../../WC/LISTS/ALLFILES.TXT: Permission denied"},
+      {"read-only home node", "LIST.TXT", [](const TestDrive&) {},
+       "\r\n\r\nCannot create LIST.TXT\r\n\r\n", "LIST.TXT: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDrive drive(c.listing);
+    ASSERT_EQ(::chmod(drive.dir.path.c_str(), 0755), 0);
+    c.setup(drive);
+    const std::string before = snapshot(drive.dir.path);
+    ProcessOptions options;
+    options.user = nobody.uid;
+    options.group = nobody.gid;
+    ProcessResult result = drive.run(GARNOVIK_BINARY, options);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_TRUE(endsWith(result.out, c.tail)) << visible(result.out);
+    EXPECT_EQ(result.err, "garnovik: " + c.err + "\n");
+    EXPECT_EQ(snapshot(drive.dir.path), before);
+  }
+}
+
+// A slip that silently changes what callers see gets a line on standard
+// error; the run and its listing are exactly those without the warning.
+TEST(OperatorReasons, WarningsForSlipsInTheConfiguration) {
+  struct Case {
+    const char* passwords;
+    const char* layout;
+    const char* include;
+    const char* exclude;
+    const char* offline;
+    std::string err;
+  } cases[] = {
+      {" N", "Y", "", "", "Y",
+       "garnovik.cfg:2: the value ' N' starts with a blank; the switch is read from the "
+       "character right after the colon, so it is taken as every file listed, no password "
+       "shown\n"},
+      {"q", "Y", "", "", "Y",
+       "garnovik.cfg:2: the switch 'Q' is not N, O, S or Y; it is taken as every file listed, no "
+       "password shown\n"},
+      {"Y", "", "", "", "Y",
+       "garnovik.cfg:3: the value is empty; it is taken as the short layout\n"},
+      {"Y", "Y", "", "", "\tN",
+       "garnovik.cfg:7: the value '\tN' starts with a blank; the switch is read from the "
+       "character right after the colon, so it is taken as offline files listed without a "
+       "mark\n"},
+      {"Y", "Y", "1,X", "", "Y", "garnovik.cfg:4: 'X' is not a number; it is read as 0\n"},
+      {"Y", "Y", " ", "", "Y", "garnovik.cfg:4: ' ' is not a number; it is read as 0\n"},
+      {"Y", "Y", "", "2 3,, 4", "Y", "garnovik.cfg:5: '2 3' is not a number; it is read as 2\n"},
+      // Value 5 is not read when value 4 names areas.
+      {"Y", "Y", "1", "X", "Y", ""},
+      {"Y", "Y", " 1 , +2,", "", "Y", ""},
+      {"N", "N", "", "", "N", ""},
+      // Two slips, two lines, in the file's order.
+      {" S", "Y", "ONE", "", "Y",
+       "garnovik.cfg:2: the value ' S' starts with a blank; the switch is read from the "
+       "character right after the colon, so it is taken as every file listed, no password "
+       "shown\ngarnovik.cfg:4: 'ONE' is not a number; it is read as 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.passwords) + "|" + c.layout + "|" + c.include + "|" + c.exclude +
+                 "|" + c.offline);
+    TestDrive drive("LIST.TXT", 3, 2);
+    writeFile(drive.home + "/garnovik.cfg", configFile("Board", c.passwords, c.layout, c.include,
+                                                       c.exclude, "LIST.TXT", c.offline));
+    ProcessResult result = drive.run(GARNOVIK_BINARY);
+    EXPECT_EQ(result.exitStatus, 0) << visible(result.out);
+    std::string expected;
+    for (size_t at = 0; at < c.err.size();) {
+      size_t end = c.err.find('\n', at);
+      expected += "garnovik: " + c.err.substr(at, end - at) +
+                  (testingUnderWine() ? "\r\n" : "\n");
+      at = end + 1;
+    }
+    EXPECT_EQ(result.err, expected);
+    EXPECT_TRUE(isListing(readFile(drive.home + "/LIST.TXT")));
+  }
+}
+
+TEST(OperatorReasons, HelpAndVersionTouchNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string start;
+  } cases[] = {
+      {{"--help"}, "Usage: garnovik [ARGUMENT]\r\n"},
+      {{"-h"}, "Usage: garnovik [ARGUMENT]\r\n"},
+      {{"/?"}, "Usage: garnovik [ARGUMENT]\r\n"},
+      {{"--version"}, std::string("garnovik ") + GARNOVIK_VERSION + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    TestDrive drive("LIST.TXT");
+    writeFile(drive.home + "/LIST.TXT", kOld);
+    const std::string before = snapshot(drive.dir.path);
+    ProcessOptions options;
+    options.args = c.args;
+    ProcessResult result = drive.run(GARNOVIK_BINARY, options);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out.rfind(c.start, 0), 0u) << visible(result.out);
+    EXPECT_TRUE(endsWith(result.out, "\r\n"));
+    // DOS text throughout: no line feed without its carriage return.
+    for (size_t i = 0; i < result.out.size(); ++i) {
+      if (result.out[i] == '\n') {
+        EXPECT_TRUE(i > 0 && result.out[i - 1] == '\r') << i;
+      }
+    }
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(snapshot(drive.dir.path), before);
+  }
+  // Help asked for beside another argument is just an argument: the
+  // combined listing.
+  TestDrive drive("LIST.TXT", 2, 1);
+  ProcessOptions options;
+  options.args = {"--help", "x"};
+  ProcessResult result = drive.run(GARNOVIK_BINARY, options);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out.find("Usage"), std::string::npos);
+  EXPECT_NE(result.out.find("Processing Area   1, Area number 1"), std::string::npos);
+  EXPECT_EQ(result.out.find("Processing Area   2"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace garnovik
