@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <sstream>
 
 #include "tools/fixture_builder.h"
 #include "tools/run_process.h"
@@ -197,6 +198,81 @@ TEST(OperatorReasons, HelpAndVersionTouchNothing) {
   EXPECT_EQ(result.out.find("Usage"), std::string::npos);
   EXPECT_NE(result.out.find("Processing Area   1, Area number 1"), std::string::npos);
   EXPECT_EQ(result.out.find("Processing Area   2"), std::string::npos);
+}
+
+// A crontab line's command as cron runs it: an unescaped % ends the command
+// (the rest is its standard input), so a shipped line must hold none; \%
+// stands for a %.
+bool cronCommand(const std::string& line, std::string& command) {
+  size_t at = 0;
+  for (int field = 0; field < 5; ++field) {
+    at = line.find_first_not_of(" \t", at);
+    at = line.find_first_of(" \t", at);
+    if (at == std::string::npos) return false;
+  }
+  at = line.find_first_not_of(" \t", at);
+  command.clear();
+  for (size_t i = at; i < line.size(); ++i) {
+    if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '%') {
+      command.push_back('%');
+      ++i;
+    } else if (line[i] == '%') {
+      return false;
+    } else {
+      command.push_back(line[i]);
+    }
+  }
+  return true;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// Each shipped cron line, run by sh as cron runs it, in a good home node and
+// in one whose listing folder is missing: silent after the good run, the
+// console text and the reason after the failed one.
+TEST(OperatorSchedules, CronLinesPrintOnlyWhatAFailedRunSays) {
+  GARNOVIK_POSIX_ONLY("cron");
+  int lines = 0;
+  for (const char* name : {"garnovik.cron", "garnovik-nightly.cron"}) {
+    std::istringstream file(
+        readFile(std::string(GARNOVIK_SOURCE_DIR) + "/packaging/examples/" + name));
+    std::string line;
+    while (std::getline(file, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      SCOPED_TRACE(std::string(name) + ": " + line);
+      ++lines;
+      std::string command;
+      ASSERT_TRUE(cronCommand(line, command)) << "not a cron line, or an unescaped %";
+      ASSERT_NE(command.find("cd /srv/dosemu/c/WC && "), std::string::npos);
+      ASSERT_NE(command.find("/usr/bin/garnovik"), std::string::npos);
+      for (bool good : {true, false}) {
+        TestDrive drive(good ? "LIST.TXT" : "LISTS\\LIST.TXT");
+        std::string run = replaced(replaced(command, "/srv/dosemu/c/WC", drive.home),
+                                   "/usr/bin/garnovik", GARNOVIK_BINARY);
+        ProcessOptions options;
+        options.args = {"-c", run};
+        options.environment = {"PATH=/usr/bin:/bin", "SHELL=/bin/sh"};
+        ProcessResult result = runProcess("/bin/sh", options);
+        EXPECT_EQ(result.err, "");
+        if (good) {
+          EXPECT_EQ(result.out, "");
+          EXPECT_TRUE(isListing(readFile(drive.home + "/LIST.TXT")));
+        } else {
+          EXPECT_NE(result.out.find("Cannot create LISTS\\LIST.TXT\n"), std::string::npos)
+              << result.out;
+          EXPECT_TRUE(endsWith(result.out,
+                               "\ngarnovik: LISTS/LIST.TXT: No such file or directory\n"))
+              << result.out;
+          EXPECT_EQ(result.out.find_first_of("\a\r"), std::string::npos);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(lines, 2);
 }
 
 }  // namespace

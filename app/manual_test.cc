@@ -94,7 +94,8 @@ TEST(ManualPage, ExamplesAreTheShippedFiles) {
   for (size_t at; (at = page.find("\\e")) != std::string::npos;) page.replace(at, 2, "\\");
   for (size_t at; (at = page.find("\\-")) != std::string::npos;) page.replace(at, 2, "-");
   for (const char* name :
-       {"garnovik.cron", "garnovik.service", "garnovik.timer", "garnovik-task.txt"}) {
+       {"garnovik.cron", "garnovik-nightly.cron", "garnovik.service", "garnovik.timer",
+        "garnovik-task.txt"}) {
     std::istringstream file(
         readFile(std::string(GARNOVIK_SOURCE_DIR) + "/packaging/examples/" + name));
     std::string line;
@@ -117,11 +118,66 @@ TEST(ManualPage, ExamplesAreTheShippedFiles) {
 TEST(ManualPage, HasTheSectionsOfAManualPage) {
   std::string page = readFile(std::string(GARNOVIK_SOURCE_DIR) + "/garnovik.1");
   for (const char* section :
-       {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH CONFIGURATION", ".SH FILES",
-        ".SH ENVIRONMENT", ".SH \"EXIT STATUS\"", ".SH DIAGNOSTICS", ".SH EXAMPLES", ".SH CAVEATS",
+       {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SS \"Standard error\"",
+        ".SH CONFIGURATION", ".SH FILES", ".SH ENVIRONMENT", ".SH \"EXIT STATUS\"",
+        ".SH DIAGNOSTICS", ".SH EXAMPLES", ".SS \"An emulator's board, step by step\"",
+        ".SS Schedules", ".SH UPGRADING", ".SH \"CHARACTER SETS\"", ".SH CAVEATS",
         ".SH \"SEE ALSO\""}) {
     EXPECT_NE(page.find(std::string("\n") + section + "\n"), std::string::npos) << section;
   }
+}
+
+// The page's text between two marks, escapes undone.
+std::string between(const std::string& page, const std::string& from, const std::string& to) {
+  size_t start = page.find(from);
+  if (start == std::string::npos) return std::string();
+  start += from.size();
+  size_t end = page.find(to, start);
+  std::string text = page.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  for (size_t at; (at = text.find("\\e")) != std::string::npos;) text.replace(at, 2, "\\");
+  for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.replace(at, 2, "-");
+  return text;
+}
+
+// The worked emulator example, followed as the page says: the drive folder,
+// the home node, MAKEWILD.DAT as the FILES entry describes it (a length byte
+// at 95, the folder from 96), the listing's folder made first, the page's
+// configuration; the listing lands where the page says.
+TEST(ManualPage, WorkedEmulatorExampleWorks) {
+  GARNOVIK_POSIX_ONLY("the Linux example");
+  std::string page = readFile(std::string(GARNOVIK_SOURCE_DIR) + "/garnovik.1");
+  std::string example = between(page, ".SS \"An emulator's board, step by step\"", ".SS Schedules");
+  std::string config = between(example, "its line 6 the listing's DOS path:\n.RS\n.nf\n", ".fi\n");
+  ASSERT_NE(config.find("Listing file:C:\\WC\\LISTS\\ALLFILES.TXT\n"), std::string::npos) << config;
+  ASSERT_NE(example.find("mkdir /srv/dosemu/c/WC/LISTS\n"), std::string::npos);
+  ASSERT_NE(example.find("/srv/dosemu/c/WC/LISTS/ALLFILES.TXT"), std::string::npos);
+  std::string files = between(page, ".B MAKEWILD.DAT\nThe host setup", ".TP");
+  ASSERT_NE(files.find("at offset 95 a length byte"), std::string::npos) << files;
+  ASSERT_NE(files.find("from offset 96"), std::string::npos) << files;
+
+  TempDir dir;
+  const std::string drive = dir.path + "/srv/dosemu/c";
+  makeDirectory(dir.path + "/srv");
+  makeDirectory(dir.path + "/srv/dosemu");
+  makeDirectory(drive);
+  makeDirectory(drive + "/WC");
+  makeDirectory(drive + "/WC/FILES");
+  HomeNode node;
+  node.config = config;
+  node.areas = {"Uploads"};
+  node.catalogueDirectory = "C:\\WC\\FILES\\";
+  node.catalogueFilePath = "FILES/ALLFILES.DAT";
+  FixtureFile f;
+  f.name = "PKZ204G.EXE";
+  node.files = {f};
+  writeHomeNode(drive + "/WC", node);
+  makeDirectory(drive + "/WC/LISTS");
+  ProcessOptions options;
+  options.dir = drive + "/WC";
+  ProcessResult result = runGarnovik(GARNOVIK_BINARY, options);
+  EXPECT_EQ(result.exitStatus, 0) << visible(result.out) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(readFile(drive + "/WC/LISTS/ALLFILES.TXT").find("PKZ204G.EXE"), std::string::npos);
 }
 
 // The rows of each table (.TS to .TE) in the page: its cells, escapes undone.

@@ -1,5 +1,5 @@
-# The Windows zip's documents as it makes them: the README, the manual and
-# the task example become CR LF text in plain ASCII; and text that is not
+# The Windows zip's documents as it makes them: the README, the manual, the
+# task example and the licence become CR LF text in plain ASCII; and text that is not
 # plain ASCII is refused.
 #   cmake -DSOURCE_DIR=... -DWORK=... -P dos_text_test.cmake
 file(REMOVE_RECURSE ${WORK})
@@ -10,7 +10,9 @@ set(script_garnovik.txt text_manual.cmake)
 set(source_garnovik.txt ${SOURCE_DIR}/garnovik.1)
 set(script_garnovik-task.txt dos_text.cmake)
 set(source_garnovik-task.txt ${SOURCE_DIR}/packaging/examples/garnovik-task.txt)
-foreach(out README.txt garnovik.txt garnovik-task.txt)
+set(script_LICENSE.txt dos_text.cmake)
+set(source_LICENSE.txt ${SOURCE_DIR}/LICENSE)
+foreach(out README.txt garnovik.txt garnovik-task.txt LICENSE.txt)
   execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${source_${out}} -DOUTPUT=${WORK}/${out}
                           -P ${SOURCE_DIR}/packaging/${script_${out}} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

@@ -15,8 +15,10 @@ endif()
 string(REGEX MATCHALL "\\./[^\n]*[^/\n]\n" files "${listing}")
 string(REPLACE "\n" "" files "${files}")
 list(SORT files)
-set(expected ./usr/bin/garnovik ./usr/share/doc/garnovik/changelog.gz
-    ./usr/share/doc/garnovik/copyright ./usr/share/doc/garnovik/examples/garnovik.cron
+set(expected ./usr/bin/garnovik ./usr/share/doc/garnovik/README.md.gz
+    ./usr/share/doc/garnovik/changelog.gz ./usr/share/doc/garnovik/copyright
+    ./usr/share/doc/garnovik/examples/garnovik-nightly.cron
+    ./usr/share/doc/garnovik/examples/garnovik.cron
     ./usr/share/doc/garnovik/examples/garnovik.service
     ./usr/share/doc/garnovik/examples/garnovik.timer ./usr/share/man/man1/garnovik.1.gz)
 if(NOT files STREQUAL expected)
