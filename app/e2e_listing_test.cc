@@ -76,7 +76,7 @@ BoardRun runBoard(const HomeNode& node, std::vector<std::string> args = {},
     if (before.day != after.day) continue;  // the date changed during the run
     run.today = dateText(before);
     run.listing = readFile(home + "/LIST.TXT");
-    EXPECT_EQ(run.result.err, err);
+    EXPECT_EQ(run.result.err, err.empty() ? err : errorLine(err));
     return run;
   }
 }
@@ -156,15 +156,15 @@ TEST(EndToEndListing, LongLayoutPasswordAndOfflineSwitches) {
       {"x", "Y",
        kArea1 + kAlpha + kAlphaText + kOff + " OFFLINE" + kOffText + kReadme + kArea2 + kChess +
            kZork,
-       "garnovik: garnovik.cfg:2: the switch 'X' is not N, O, S or Y; it is taken as every file "
-       "listed, no password shown\n"},
+       "garnovik.cfg:2: the switch 'X' is not N, O, S or Y; it is taken as every file listed, no "
+       "password shown"},
       {"Y", "N", kArea1 + kAlpha + masked + kAlphaText + kReadme + kArea2 + kChess + kZork},
       // Any other offline switch lists offline files like any other.
       {"S", "x",
        kArea1 + kAlpha + " Password:PW" + kAlphaText + kOff + " Password:SECRET" + kOffText +
            kReadme + kArea2 + kChess + kZork,
-       "garnovik: garnovik.cfg:7: the switch 'X' is not N or Y; it is taken as offline files "
-       "listed without a mark\n"},
+       "garnovik.cfg:7: the switch 'X' is not N or Y; it is taken as offline files listed "
+       "without a mark"},
   };
   for (const Case& c : cases) {
     BoardRun run = runBoard(board(c.passwords, "N", c.offline), {}, c.err);
@@ -179,7 +179,7 @@ TEST(EndToEndListing, LongLayoutPasswordAndOfflineSwitches) {
 // says so on standard error and lists nothing.
 TEST(EndToEndListing, EmptySelection) {
   BoardRun run = runBoard(board("Y", "Y", "Y", "FILES"), {},
-                          "garnovik: garnovik.cfg:4: 'FILES' is not a number; it is read as 0\n");
+                          "garnovik.cfg:4: 'FILES' is not a number; it is read as 0");
   EXPECT_EQ(run.result.exitStatus, 0);
   EXPECT_EQ(run.result.out, console({}));
   EXPECT_EQ(run.listing, title(run.today) + kClosing);

@@ -149,8 +149,7 @@ TEST(OperatorReasons, WarningsForSlipsInTheConfiguration) {
     std::string expected;
     for (size_t at = 0; at < c.err.size();) {
       size_t end = c.err.find('\n', at);
-      expected += "garnovik: " + c.err.substr(at, end - at) +
-                  (testingUnderWine() ? "\r\n" : "\n");
+      expected += errorLine(c.err.substr(at, end - at));
       at = end + 1;
     }
     EXPECT_EQ(result.err, expected);

@@ -57,9 +57,13 @@ TEST(EndToEnd, EmptyDirectory) {
   ProcessResult result = runIn(dir.path);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "\r\n\aCan't open GARNOVIK.CFG\r\n");
-  EXPECT_EQ(result.err, testingUnderWine()
-                            ? "garnovik: garnovik.cfg: The system cannot find the file specified\r\n"
-                            : "garnovik: garnovik.cfg: No such file or directory\n");
+  if (testingUnderWine()) {
+    // The system's own text.
+    EXPECT_EQ(result.err.rfind("garnovik: garnovik.cfg: ", 0), 0u) << result.err;
+    EXPECT_TRUE(endsWith(result.err, "\r\n"));
+  } else {
+    EXPECT_EQ(result.err, errorLine("garnovik.cfg: No such file or directory"));
+  }
 }
 
 // On a terminal the screen is cleared first; the program's text follows as it

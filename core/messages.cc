@@ -16,6 +16,7 @@ const char* ownReasonText(int code) {
     case kReasonNothingWritten: return "the system wrote nothing";
     case kReasonNoRandomName: return "no random bytes for a temporary name";
     case kReasonDanglingLink: return "a link that points nowhere";
+    case kReasonIsDirectory: return "Is a directory";
     default: return nullptr;
   }
 }

@@ -85,6 +85,7 @@ enum OwnReason : int {
   kReasonNothingWritten = -8,
   kReasonNoRandomName = -9,
   kReasonDanglingLink = -10,
+  kReasonIsDirectory = -11,  // where the system has no code of its own for it
 };
 
 // The text of one of the program's own reasons; null for any other code.

@@ -10,7 +10,7 @@ namespace garnovik {
 
 const bool kDosPathsAreNative = true;
 const int kErrorNotFound = ERROR_FILE_NOT_FOUND;
-const int kErrorIsDirectory = ERROR_DIRECTORY_NOT_SUPPORTED;
+const int kErrorIsDirectory = kReasonIsDirectory;
 const int kErrorNotDirectory = ERROR_DIRECTORY;
 
 int lastSystemError() { return static_cast<int>(GetLastError()); }

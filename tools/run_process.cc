@@ -141,6 +141,10 @@ ProcessResult runGarnovik(const std::string& nativeBinary, const ProcessOptions&
   return runProcess(wine != nullptr && *wine != '\0' ? wine : "/usr/lib/wine/wine64", underWine);
 }
 
+std::string errorLine(const std::string& text) {
+  return "garnovik: " + text + (testingUnderWine() ? "\r\n" : "\n");
+}
+
 bool endsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;

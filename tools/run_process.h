@@ -51,6 +51,10 @@ bool testingUnderWine();
 #define GARNOVIK_POSIX_ONLY(why) \
   if (::garnovik::testingUnderWine()) GTEST_SKIP() << "POSIX only: " << why
 
+// A line the garnovik under test writes on standard error: "garnovik: "
+// and the text, ended as its system ends lines (CR LF under wine).
+std::string errorLine(const std::string& text);
+
 // Whether text ends with tail (a console ending with a message).
 bool endsWith(const std::string& text, const std::string& tail);
 
