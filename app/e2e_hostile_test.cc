@@ -356,6 +356,102 @@ TEST(Hostile, LinkToAnotherFileSystemIsReplacedBesideItsTarget) {
   ::unlink(target.c_str());
 }
 
+// Every signal that would end the run, sent while the listing is written, on
+// both kinds of temporary file: the old listing stays, nothing is left, the
+// run says "Cannot write" and why.
+TEST(Hostile, EachTerminatingSignalLeavesTheOldListing) {
+  GARNOVIK_POSIX_ONLY("POSIX signals");
+  std::vector<int> signals = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                              SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,
+                              SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+  for (bool named : {false, true}) {
+    for (int sig : signals) {
+      SCOPED_TRACE(std::to_string(sig) + (named ? " named" : " nameless"));
+      TestDrive drive("LIST.TXT", 999);
+      writeFile(drive.home + "/LIST.TXT", kOld);
+      ProcessOptions options =
+          named ? withInjector({"GARNOVIK_FAULT_NO_TMPFILE=1"}) : ProcessOptions{};
+      options.smallStdoutPipe = true;
+      bool sawTemporary = false;
+      options.whileRunning = [&](pid_t pid) {
+        sawTemporary = waitForTemporaryFile(pid, drive.home);
+        ::kill(pid, sig);
+      };
+      ProcessResult result = drive.run(GARNOVIK_BINARY, options);
+      EXPECT_TRUE(sawTemporary);
+      EXPECT_EQ(result.signal, 0);
+      EXPECT_EQ(result.exitStatus, 1);
+      EXPECT_TRUE(endsWith(result.out, "\r\n\r\nCannot write LIST.TXT\r\n\r\n"));
+      EXPECT_EQ(result.err, "garnovik: LIST.TXT: interrupted by a signal; the listing was not "
+                            "replaced\n");
+      EXPECT_EQ(readFile(drive.home + "/LIST.TXT"), kOld);
+      EXPECT_EQ(listDirectory(drive.home), std::string("LIST.TXT ") + kNodeFiles);
+    }
+  }
+}
+
+// A signal that arrives between the naming and the rename waits until the
+// run is over: the new listing stands, and the run ends with status 0.
+TEST(Hostile, SignalDuringTheRenameWaitsForTheEnd) {
+  GARNOVIK_POSIX_ONLY("POSIX signals");
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named" : "nameless");
+    TestDrive drive("LIST.TXT", 3, 2);
+    writeFile(drive.home + "/LIST.TXT", kOld);
+    std::vector<std::string> settings = {"GARNOVIK_FAULT_SIGNAL_IN_RENAME=" +
+                                         std::to_string(SIGTERM)};
+    if (named) settings.push_back("GARNOVIK_FAULT_NO_TMPFILE=1");
+    ProcessResult result = drive.run(GARNOVIK_BINARY, withInjector(settings));
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitStatus, 0) << visible(result.out);
+    EXPECT_TRUE(isListing(readFile(drive.home + "/LIST.TXT")));
+    EXPECT_EQ(listDirectory(drive.home), std::string("LIST.TXT ") + kNodeFiles);
+  }
+}
+
+// Writes that take less than they are given are continued where they
+// stopped: the same bytes as whole writes give.
+TEST(Hostile, ShortWritesGiveTheSameListing) {
+  GARNOVIK_POSIX_ONLY("LD_PRELOAD");
+  TestDrive whole("LIST.TXT", 30, 40);
+  TestDrive shortened("LIST.TXT", 30, 40);
+  ASSERT_EQ(whole.run(GARNOVIK_BINARY).exitStatus, 0);
+  ProcessResult result =
+      shortened.run(GARNOVIK_BINARY, withInjector({"GARNOVIK_FAULT_SHORT_WRITES=1"}));
+  EXPECT_EQ(result.exitStatus, 0);
+  std::string listing = readFile(shortened.home + "/LIST.TXT");
+  EXPECT_GT(listing.size(), 3u * 4093);
+  EXPECT_EQ(listing, readFile(whole.home + "/LIST.TXT"));
+}
+
+// A folder the run's user may write and search but not read, as a drop box
+// is: the listing is made there under its name as written, and replaced by
+// the next run, with or without the sticky bit.
+TEST(Hostile, DropBoxFolderTakesTheListing) {
+  ROOT_ONLY();
+  for (mode_t mode : {mode_t{0733}, mode_t{01733}}) {
+    SCOPED_TRACE(mode);
+    TestDrive drive("C:\\WC\\DROP\\LIST.TXT");
+    ASSERT_EQ(::chmod(drive.dir.path.c_str(), 0755), 0);
+    const std::string drop = drive.dir.path + "/WC/DROP";
+    makeDirectory(drop);
+    ASSERT_EQ(::chmod(drop.c_str(), mode), 0);
+    ProcessOptions options;
+    options.user = nobody.uid;
+    options.group = nobody.gid;
+    for (int run = 0; run < 2; ++run) {
+      ProcessResult result = drive.run(GARNOVIK_BINARY, options);
+      EXPECT_EQ(result.exitStatus, 0) << visible(result.out);
+      EXPECT_EQ(result.err, "");
+      EXPECT_TRUE(isListing(readFile(drop + "/LIST.TXT")));
+      EXPECT_EQ(listDirectory(drop), "LIST.TXT");
+      struct stat st;
+      ASSERT_EQ(::stat((drop + "/LIST.TXT").c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, nobody.uid);
+    }
+  }
+}
+
 TEST(Hostile, InterruptInheritedAsIgnoredStaysIgnored) {
   GARNOVIK_POSIX_ONLY("POSIX signals");
   // As under nohup: SIGHUP ignored before the run starts.

@@ -50,6 +50,9 @@ TEST(SystemCallFaults, EveryStepOfTheReplacement) {
       {"renameat:1:5", Outcome::kOldKept, Outcome::kOldKept},
       {"renameat:1:28", Outcome::kOldKept, Outcome::kOldKept},
       {"fsync:2:5", Outcome::kNewButUnsynced, Outcome::kNewButUnsynced},  // the directory's sync
+      // A file system that cannot sync a directory: the listing stands.
+      {"fsync:2:22", Outcome::kNewListing, Outcome::kNewListing},   // EINVAL
+      {"fsync:2:95", Outcome::kNewListing, Outcome::kNewListing},   // EOPNOTSUPP
       {"openat:1:24", Outcome::kCannotCreate,
        Outcome::kCannotCreate},  // EMFILE opening the listing's directory
       {"openat:2:13", Outcome::kCannotCreate,

@@ -12,6 +12,11 @@ struct CalendarDate {
 // Today's date in local time.
 CalendarDate todayLocal();
 
+// The local date at a number of seconds since 1970. A clock the system
+// cannot turn into a date, or one whose year has more than four digits,
+// gives the nearest date the title can show: 1-1-1 or 12-31-9999.
+CalendarDate localDateAt(long long seconds);
+
 }  // namespace garnovik
 
 #endif  // GARNOVIK_PLATFORM_DATE_H_

@@ -4,15 +4,23 @@
 
 namespace garnovik {
 
-CalendarDate todayLocal() {
-  std::time_t now = std::time(nullptr);
+CalendarDate localDateAt(long long seconds) {
+  const CalendarDate first{1, 1, 1};
+  const CalendarDate last{9999, 12, 31};
+  std::time_t now = static_cast<std::time_t>(seconds);
+  if (static_cast<long long>(now) != seconds) return seconds < 0 ? first : last;
   std::tm local{};
-  localtime_r(&now, &local);
+  if (localtime_r(&now, &local) == nullptr) return seconds < 0 ? first : last;
+  long long year = static_cast<long long>(local.tm_year) + 1900;
+  if (year < 1) return first;
+  if (year > 9999) return last;
   CalendarDate date;
-  date.year = local.tm_year + 1900;
+  date.year = static_cast<int>(year);
   date.month = local.tm_mon + 1;
   date.day = local.tm_mday;
   return date;
 }
+
+CalendarDate todayLocal() { return localDateAt(static_cast<long long>(std::time(nullptr))); }
 
 }  // namespace garnovik

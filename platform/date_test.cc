@@ -20,5 +20,36 @@ TEST(Date, TodayIsTheLocalCalendarDate) {
   EXPECT_LE(today.year, 9999);
 }
 
+// A clock set absurdly far gives a date the title can show, never undefined
+// behaviour (the sanitizer build runs this).
+TEST(Date, AbsurdClocksGiveTheNearestDateTheTitleCanShow) {
+  struct Case {
+    long long seconds;
+    int year;  // 0: a real date of four digits, which the system's own conversion gives
+  } cases[] = {
+      {0, 0},
+      {4102444800ll, 0},            // 2100, after 2038
+      {253402300799ll + 86400, 9999},  // the year 10000
+      {1ll << 55, 9999},            // a year of ten digits
+      {67767976233316800ll, 9999},  // tm_year near INT_MAX: tm_year + 1900 overflows an int
+      {9223372036854775807ll, 9999},
+      {-62167219200ll - 86400 * 400, 1},  // before the year 1
+      {-9223372036854775807ll - 1, 1},
+  };
+  for (const Case& c : cases) {
+    CalendarDate d = localDateAt(c.seconds);
+    if (c.year != 0) {
+      EXPECT_EQ(d.year, c.year) << c.seconds;
+      EXPECT_EQ(d.month, c.year == 1 ? 1 : 12) << c.seconds;
+      EXPECT_EQ(d.day, c.year == 1 ? 1 : 31) << c.seconds;
+    } else {
+      EXPECT_GE(d.year, 1969) << c.seconds;
+      EXPECT_LE(d.year, 2101) << c.seconds;
+      EXPECT_GE(d.month, 1);
+      EXPECT_LE(d.day, 31);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace garnovik

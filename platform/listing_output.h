@@ -25,6 +25,13 @@
 // removed when they belong to the running user, their process no longer runs
 // and they are at least an hour old.
 //
+// A folder the run may write and search but not read (a drop box, 0733) is
+// held by a path descriptor: it is not listed (no stale files removed), and
+// since it cannot be synced, the new file is synced again after the rename,
+// which commits its name on the common journalling file systems. A file
+// system that cannot sync a folder at all (EINVAL, EOPNOTSUPP) leaves the
+// listing as durable as it allows, and the run succeeds.
+//
 // Windows: the same steps with random temporary names, the temporary file
 // open with FILE_SHARE_DELETE so that the interrupt handler can remove it, and
 // the replacement retried while a caller holds the listing open.
@@ -44,6 +51,7 @@ struct ListingOutput {
   std::string tempName;     // the temporary file's name while it has one (Windows: its path)
   std::string targetName;   // the listing's name in that directory (Windows: its path)
   bool nameless = false;    // POSIX: made with O_TMPFILE, named only when complete
+  bool unreadableDirectory = false;  // POSIX: a drop box, held without read access
   bool replacing = false;   // an old listing stands there
   uint32_t mode = 0;        // the final permission bits
   int64_t owner = -1;       // the old listing's owner and group
@@ -61,8 +69,10 @@ struct ListingOutput {
 
 // Ignores SIGPIPE (a console piped into head must not stop the listing) and
 // SIGXFSZ (a write past the file-size limit then fails and is reported), and
-// has SIGINT, SIGTERM and SIGHUP remove the temporary file and end the run
-// with status 1. A signal the run inherited as ignored stays ignored.
+// has every signal that would end the run (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR and
+// the real-time ones) remove the temporary file and end the run with status
+// 1. A signal the run inherited as ignored stays ignored.
 void installListingSignalHandlers();
 
 // From now on an interrupt also prints "Cannot write" naming displayName, and

@@ -45,16 +45,36 @@ void onTerminatingSignal(int) {
   ::_exit(1);
 }
 
+// The signals that end a run by default and that someone may send it (a
+// terminal, kill, a shell's timeout, a scheduler's limits): each removes the
+// temporary file and ends the run with status 1. The program's own faults
+// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) are left alone.
+constexpr int kTerminatingSignals[] = {
+    SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+template <typename Each>
+void forEachTerminatingSignal(Each each) {
+  for (int sig : kTerminatingSignals) each(sig);
+#ifdef SIGRTMIN
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
+#endif
+}
+
 sigset_t terminatingSignals() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGHUP);
+  forEachTerminatingSignal([&set](int sig) { sigaddset(&set, sig); });
   return set;
 }
 
-// Holds SIGINT, SIGTERM and SIGHUP back while the temporary file's existence
+// Holds the terminating signals back while the temporary file's existence
 // and the handler's record of it change together.
 struct SignalsHeld {
   sigset_t previous;
@@ -204,12 +224,13 @@ void installListingSignalHandlers() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = onTerminatingSignal;
-  sigemptyset(&action.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  // The handler runs with every other terminating signal held.
+  action.sa_mask = terminatingSignals();
+  forEachTerminatingSignal([&action](int sig) {
     struct sigaction inherited;
-    if (::sigaction(sig, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    if (::sigaction(sig, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) return;
     ::sigaction(sig, &action, nullptr);
-  }
+  });
 }
 
 void prepareInterruptMessage(const std::string& displayName, const std::string& shownPath) {
@@ -286,14 +307,19 @@ void openListing(ListingOutput& out, const std::string& path, const std::string&
     out.mode = 0666 & ~mask;
   }
 
-  // Every later step is relative to the listing's directory, held open.
+  // Every later step is relative to the listing's directory, held open; a
+  // drop box that may not be read is held by the walk's path descriptor.
   int dirFd = ::openat(walked.directory.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0 && errno == EACCES) {
+    dirFd = walked.directory.release();
+    out.unreadableDirectory = true;
+  }
   if (dirFd < 0) failCreate(out, errno);
   out.directory = dirFd;
   gSignalDirectory = dirFd;
   out.targetName = walked.name;
   out.tempName.reserve(sizeof(TempName));
-  removeStaleTemps(dirFd);
+  if (!out.unreadableDirectory) removeStaleTemps(dirFd);
 
   int fd = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd >= 0) {
@@ -381,16 +407,30 @@ void commitListing(ListingOutput& out) {
   sigset_t set = terminatingSignals();
   sigprocmask(SIG_BLOCK, &set, nullptr);
   if (out.nameless && !nameTemp(out)) failWrite(out, errno);
-  out.handle = -1;
-  if (::close(fd) != 0) failWrite(out, errno);
+  // A drop box's name is made durable through the file itself, after the
+  // rename; it stays open until then.
+  if (!out.unreadableDirectory) {
+    out.handle = -1;
+    if (::close(fd) != 0) failWrite(out, errno);
+  }
   if (::renameat(dirFd, out.tempName.c_str(), dirFd, out.targetName.c_str()) != 0) {
     failWrite(out, errno);
   }
   gSignalTempArmed = 0;
   out.tempName.clear();
-  // The rename survives a power loss only once the directory is on disk.
-  if (::fsync(dirFd) != 0) {
-    fail(fillMessage(kCannotWrite, out.displayName), fileReason(out.shownPath, errorText(errno)));
+  // The rename survives a power loss only once the directory is on disk. A
+  // file system that cannot sync a directory keeps the listing as well as it
+  // can: that is no failure.
+  int error = 0;
+  if (out.unreadableDirectory) {
+    if (::fsync(fd) != 0) error = errno;
+    out.handle = -1;
+    ::close(fd);  // its data and name are on disk, or error says why not
+  } else if (::fsync(dirFd) != 0) {
+    error = errno;
+  }
+  if (error != 0 && error != EINVAL && error != EOPNOTSUPP) {
+    fail(fillMessage(kCannotWrite, out.displayName), fileReason(out.shownPath, errorText(error)));
   }
 }
 

@@ -10,11 +10,16 @@
 // kinds. linkat and renameat count every call. GARNOVIK_FAULT_NO_TMPFILE=1
 // refuses O_TMPFILE with EOPNOTSUPP, as a file system without it does, so the
 // named temporary file is used on any file system.
+// GARNOVIK_FAULT_SHORT_WRITES=1 lets each write on the listing's descriptors
+// write at most 4093 bytes, as a slow pipe or a signal may.
+// GARNOVIK_FAULT_SIGNAL_IN_RENAME=N raises signal N inside each renameat,
+// before the rename itself.
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdlib.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +37,8 @@ struct Fault {
   int error = 0;
   long seen = 0;
   bool noTmpfile = false;
+  bool shortWrites = false;
+  int renameSignal = 0;
 };
 Fault gFault;
 
@@ -52,6 +59,10 @@ Fault& fault() {
     }
     const char* noTmpfile = getenv("GARNOVIK_FAULT_NO_TMPFILE");
     gFault.noTmpfile = noTmpfile != nullptr && *noTmpfile == '1';
+    const char* shortWrites = getenv("GARNOVIK_FAULT_SHORT_WRITES");
+    gFault.shortWrites = shortWrites != nullptr && *shortWrites == '1';
+    const char* renameSignal = getenv("GARNOVIK_FAULT_SIGNAL_IN_RENAME");
+    if (renameSignal != nullptr) gFault.renameSignal = atoi(renameSignal);
   }
   return gFault;
 }
@@ -113,6 +124,7 @@ int openat64(int dirfd, const char* path, int flags, ...) __attribute__((alias("
 ssize_t write(int fd, const void* buffer, size_t size) {
   static auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
   if (tracked(fd) && failNow("write")) return -1;
+  if (tracked(fd) && fault().shortWrites && size > 4093) size = 4093;
   return next(fd, buffer, size);
 }
 
@@ -143,6 +155,7 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) 
 int renameat(int fromDir, const char* from, int toDir, const char* to) {
   static auto next = real<int (*)(int, const char*, int, const char*)>("renameat");
   if (failNow("renameat")) return -1;
+  if (fault().renameSignal != 0) raise(fault().renameSignal);
   return next(fromDir, from, toDir, to);
 }
 
