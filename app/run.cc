@@ -128,6 +128,7 @@ int runProgram(int argc, char** argv) {
     consoleWrite(fillMessage(kVersionLine, GARNOVIK_VERSION));
     return 0;
   }
+  holdRunFolder();
   installListingSignalHandlers();
   try {
     // The run's tables are large; they live on the heap for the whole run.

@@ -136,8 +136,8 @@ DosPath splitDosPath(std::string_view dosPath) {
   return result;
 }
 
-std::string climbFrom(const std::string& dir, int parentSteps, const std::string& floor,
-                      int* climbed) {
+std::string climbFrom(const std::string& dir, int parentSteps,
+                      const std::optional<std::string>& floor, int* climbed) {
   std::string at = dir;
   int steps = 0;
   for (; steps < parentSteps && at != floor; ++steps) {
@@ -208,7 +208,7 @@ LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd) {
   if (!split.absolute) {
     // No drive root is known while the catalogue is being found.
     int climbed = 0;
-    std::string start = climbFrom(cwd, split.parentSteps, std::string(), &climbed);
+    std::string start = climbFrom(cwd, split.parentSteps, std::nullopt, &climbed);
     takeLookup(located, resolveUnder(start, shownAncestor(climbed), split.components));
     return located;
   }
@@ -241,7 +241,8 @@ LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd) {
 }
 
 OutputLocation locateDosOutput(std::string_view dosPath, const std::string& cwd,
-                               const std::string& driveRoot, const std::string& shownDriveRoot) {
+                               const std::optional<std::string>& driveRoot,
+                               const std::string& shownDriveRoot) {
   OutputLocation location;
   size_t first = dosPath.find_first_not_of(" \t");
   if (first == std::string_view::npos) {
@@ -254,8 +255,8 @@ OutputLocation locateDosOutput(std::string_view dosPath, const std::string& cwd,
   std::string dir;
   std::string shownDir;
   if (split.absolute) {
-    dir = driveRoot.empty() ? cwd : driveRoot;
-    shownDir = driveRoot.empty() ? std::string() : shownDriveRoot;
+    dir = driveRoot ? *driveRoot : cwd;
+    shownDir = driveRoot ? shownDriveRoot : std::string();
   } else {
     int climbed = 0;
     dir = climbFrom(cwd, split.parentSteps, driveRoot, &climbed);

@@ -68,11 +68,11 @@ struct DosPath {
 DosPath splitDosPath(std::string_view dosPath);
 
 // Where a relative path's walk starts: parentSteps directories above dir
-// (by the text of the path), stopping at floor when dir lies below it, and
-// at the file system's root in any case; floor may be empty. climbed, when
-// given, receives the number of directories climbed.
-std::string climbFrom(const std::string& dir, int parentSteps, const std::string& floor,
-                      int* climbed = nullptr);
+// (by the text of the path), stopping at floor when there is one, and at the
+// file system's root in any case. climbed, when given, receives the number
+// of directories climbed.
+std::string climbFrom(const std::string& dir, int parentSteps,
+                      const std::optional<std::string>& floor, int* climbed = nullptr);
 
 // The shown form of a folder that many levels above the run's folder: "",
 // "..", "../..", ...
@@ -86,7 +86,8 @@ Lookup resolveUnder(const std::string& root, const std::string& shownRoot,
 struct LocatedFile {
   bool found = false;
   std::string path;       // the platform path of the file
-  std::string driveRoot;  // set when an absolute path was found under it
+  // Set when an absolute path was found under it ("" is the run's folder).
+  std::optional<std::string> driveRoot;
   std::string shownDriveRoot;
   std::string shown;      // the host path the reasons name: the file, or the try that got furthest
   int error = 0;          // why it was not found
@@ -116,7 +117,7 @@ struct OutputLocation {
 // ends in a separator, whose name is taken by something that is not a regular
 // file, or that names a link pointing nowhere, cannot be created.
 OutputLocation locateDosOutput(std::string_view dosPath, const std::string& cwd,
-                               const std::string& driveRoot,
+                               const std::optional<std::string>& driveRoot,
                                const std::string& shownDriveRoot = std::string());
 
 }  // namespace garnovik

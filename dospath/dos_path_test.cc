@@ -94,7 +94,7 @@ TEST(DosPath, LocatesInputFilesWithoutRegardToCase) {
     LocatedFile located = locateDosFile(c.dos, tree.node);
     EXPECT_EQ(located.found, !c.path.empty()) << c.dos;
     EXPECT_EQ(located.path, c.path) << c.dos;
-    EXPECT_EQ(located.driveRoot, c.driveRoot) << c.dos;
+    EXPECT_EQ(located.driveRoot.value_or(""), c.driveRoot) << c.dos;
   }
 }
 
@@ -140,7 +140,9 @@ TEST(DosPath, LocatesOutputUnderTheDriveRootOnly) {
       {"DANGLE.TXT", tree.drive, OutputStatus::kCannotCreate, ""},
   };
   for (const Case& c : cases) {
-    OutputLocation location = locateDosOutput(c.dos, tree.node, c.driveRoot);
+    OutputLocation location =
+        locateDosOutput(c.dos, tree.node,
+                        c.driveRoot.empty() ? std::nullopt : std::optional<std::string>(c.driveRoot));
     EXPECT_EQ(location.status, c.status) << c.dos;
     EXPECT_EQ(location.path, c.path) << c.dos;
   }
@@ -158,7 +160,9 @@ TEST(DosPath, ClimbsNoHigherThanItsFloorOrTheRoot) {
       {"/a/b/c", 2, "", "/a"},       {"/", 3, "", "/"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(climbFrom(c.dir, c.steps, c.floor), c.start) << c.dir << " " << c.steps;
+    std::optional<std::string> floor;
+    if (*c.floor != '\0') floor = c.floor;
+    EXPECT_EQ(climbFrom(c.dir, c.steps, floor), c.start) << c.dir << " " << c.steps;
   }
 }
 

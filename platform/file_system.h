@@ -47,14 +47,22 @@ bool entryExists(const std::string& path);
 // false when it cannot be read.
 bool listNames(const std::string& dir, std::vector<std::string>& names);
 
-// The current directory, physical and absolute.
+// Holds the folder the run starts in, once: from then on every relative path
+// is resolved from it, whatever later happens to its name (POSIX; Windows
+// resolves from the current directory).
+void holdRunFolder();
+
+// The run's folder as paths start from it: "" (POSIX: every path is relative
+// to the held folder, never rebuilt from a name the system reports), or the
+// current directory's absolute path (Windows).
 std::string currentDirectory();
 
 // dir and name joined by the system's separator; the bare name in the
 // current directory ("" or ".").
 std::string joinPath(const std::string& dir, std::string_view name);
 
-// The directory above path; empty at the root.
+// The directory above path; empty at the root. POSIX: a relative path gets
+// one more "..", and the file system's root is found by its identity.
 std::optional<std::string> parentDirectory(const std::string& path);
 
 // Where DOS paths are native: the root of the drive an absolute DOS path lies

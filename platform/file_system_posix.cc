@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 
 #include "core/messages.h"
 #include "platform/file_system.h"
+#include "platform/path_walk_posix.h"
 
 namespace garnovik {
 
@@ -25,9 +27,60 @@ std::string errorText(int code) {
   return std::strerror(code);
 }
 
+namespace {
+
+// Opens the folder at path (relative to the run's folder, or absolute) one
+// component at a time, links followed as stat follows them, so that a path
+// longer than PATH_MAX still resolves. -1 with errno set when it cannot.
+int openFolder(const std::string& path) {
+  int dir = ::openat(path.size() > 0 && path[0] == '/' ? AT_FDCWD : runFolderDescriptor(),
+                     path.size() > 0 && path[0] == '/' ? "/" : ".",
+                     O_PATH | O_DIRECTORY | O_CLOEXEC);
+  size_t at = 0;
+  while (dir >= 0 && at < path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    std::string component = path.substr(at, end - at);
+    at = end + 1;
+    if (component.empty() || component == ".") continue;
+    int next = ::openat(dir, component.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int error = errno;
+    ::close(dir);
+    errno = error;
+    dir = next;
+  }
+  return dir;
+}
+
+// The folder holding path's last component, and that component.
+struct Split {
+  int dir = -1;
+  std::string name;
+  Split(const Split&) = delete;
+  Split& operator=(const Split&) = delete;
+  explicit Split(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    if (slash == 0) folder = "/";
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    dir = openFolder(folder);
+  }
+  ~Split() {
+    if (dir >= 0) ::close(dir);
+  }
+};
+
+}  // namespace
+
+void holdRunFolder() { holdRunFolderDescriptor(); }
+
 int entryKindError(const std::string& path, EntryKind kind) {
+  Split split(path);
+  if (split.dir < 0) return errno;
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return errno;
+  if (::fstatat(split.dir, split.name.empty() ? "." : split.name.c_str(), &st, 0) != 0) {
+    return errno;
+  }
   if (kind == EntryKind::kDirectory) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
   if (S_ISREG(st.st_mode)) return 0;
   return S_ISDIR(st.st_mode) ? EISDIR : kReasonNotRegularFile;
@@ -38,31 +91,30 @@ bool isEntryOfKind(const std::string& path, EntryKind kind) {
 }
 
 bool entryExists(const std::string& path) {
+  Split split(path);
   struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
+  return split.dir >= 0 && !split.name.empty() &&
+         ::fstatat(split.dir, split.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-namespace {
-struct DirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-}  // namespace
-
+// Read with opendir, whose own open the system-call fault injector does not
+// see: a relative path is resolved from the process's current directory,
+// which the program never changes, so it is the held run folder. A path
+// longer than PATH_MAX cannot be listed; its names are then taken as written.
 bool listNames(const std::string& dir, std::vector<std::string>& names) {
-  std::unique_ptr<DIR, DirCloser> d(::opendir(dir.empty() ? "." : dir.c_str()));
-  if (!d) return false;
-  while (dirent* e = ::readdir(d.get())) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return false;
+  while (dirent* e = ::readdir(d)) {
     std::string_view name(e->d_name);
     if (name != "." && name != "..") names.emplace_back(name);
   }
+  ::closedir(d);
   return true;
 }
 
-std::string currentDirectory() {
-  char buffer[PATH_MAX];
-  if (::getcwd(buffer, sizeof buffer) == nullptr) return ".";
-  return buffer;
-}
+// The run's folder itself: every path is relative to it, never rebuilt from
+// its name.
+std::string currentDirectory() { return std::string(); }
 
 std::string joinPath(const std::string& dir, std::string_view name) {
   if (dir.empty() || dir == ".") return std::string(name);
@@ -73,9 +125,23 @@ std::string joinPath(const std::string& dir, std::string_view name) {
 }
 
 std::optional<std::string> parentDirectory(const std::string& path) {
-  if (path.empty() || path == "/") return std::nullopt;
+  if (path.empty() || path[0] != '/') {
+    // A folder above the run's: one more "..", unless it is the file
+    // system's root already.
+    int folder = openFolder(path);
+    if (folder < 0) return std::nullopt;
+    int up = ::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat here;
+    struct stat above;
+    bool root = up >= 0 && ::fstat(folder, &here) == 0 && ::fstat(up, &above) == 0 &&
+                here.st_dev == above.st_dev && here.st_ino == above.st_ino;
+    ::close(folder);
+    if (up >= 0) ::close(up);
+    if (up < 0 || root) return std::nullopt;
+    return joinPath(path, "..");
+  }
+  if (path == "/") return std::nullopt;
   size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return std::nullopt;
   return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 

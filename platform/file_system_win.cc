@@ -65,6 +65,8 @@ bool listNames(const std::string& dir, std::vector<std::string>& names) {
   return true;
 }
 
+void holdRunFolder() {}
+
 std::string currentDirectory() {
   DWORD n = GetCurrentDirectoryW(0, nullptr);
   if (n == 0) return ".";

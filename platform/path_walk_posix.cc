@@ -36,7 +36,15 @@ void pushComponents(std::vector<std::string>& pending, std::string_view path) {
 
 int openRoot() { return ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC); }
 
+int gRunFolder = -1;
+
 }  // namespace
+
+int runFolderDescriptor() { return gRunFolder >= 0 ? gRunFolder : AT_FDCWD; }
+
+void holdRunFolderDescriptor() {
+  if (gRunFolder < 0) gRunFolder = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
 
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
   if (this != &other) {
@@ -68,7 +76,9 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out) {
                   error);
   };
   if (path.empty()) return failed(WalkStatus::kMissing, ENOENT);
-  Descriptor dir(path[0] == '/' ? openRoot() : ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  Descriptor dir(path[0] == '/'
+                     ? openRoot()
+                     : ::openat(runFolderDescriptor(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (dir.fd < 0) return failedWithErrno();
   std::vector<std::string> pending;
   pushComponents(pending, path);

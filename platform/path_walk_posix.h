@@ -51,7 +51,14 @@ enum class WalkStatus {
   kRefused,  // a planted link, a loop of links, or a path that names a directory
 };
 
+// Walks path: an absolute one from "/", a relative one from the run's folder.
 WalkStatus walkPath(const std::string& path, WalkedPath& out);
+
+// The folder every relative path starts from: the run's, once held (opened
+// once as the run starts, so that a rename or a swap of its name later
+// changes nothing), else the process's current directory (AT_FDCWD).
+int runFolderDescriptor();
+void holdRunFolderDescriptor();
 
 // The rule for a link found in dir, and for a file to be replaced in it:
 // in a world-writable sticky directory only the running user's own and the

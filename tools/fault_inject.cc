@@ -14,10 +14,15 @@
 // write at most 4093 bytes, as a slow pipe or a signal may.
 // GARNOVIK_FAULT_SIGNAL_IN_RENAME=N raises signal N inside each renameat,
 // before the rename itself.
+// GARNOVIK_FAULT_SWAP_AT_OPEN=NAME, with GARNOVIK_FAULT_SWAP_FROM and _TO
+// (absolute paths): the first open of a file named NAME first renames the
+// folder FROM to TO and makes a new empty folder FROM, as someone swapping
+// the home node under a run would.
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <signal.h>
 #include <string.h>
@@ -39,6 +44,8 @@ struct Fault {
   bool noTmpfile = false;
   bool shortWrites = false;
   int renameSignal = 0;
+  const char* swapAtOpen = nullptr;
+  bool swapped = false;
 };
 Fault gFault;
 
@@ -63,6 +70,7 @@ Fault& fault() {
     gFault.shortWrites = shortWrites != nullptr && *shortWrites == '1';
     const char* renameSignal = getenv("GARNOVIK_FAULT_SIGNAL_IN_RENAME");
     if (renameSignal != nullptr) gFault.renameSignal = atoi(renameSignal);
+    gFault.swapAtOpen = getenv("GARNOVIK_FAULT_SWAP_AT_OPEN");
   }
   return gFault;
 }
@@ -95,6 +103,16 @@ int interposedOpenat(int dirfd, const char* path, int flags, mode_t mode) {
   if (fault().noTmpfile && (flags & O_TMPFILE) == O_TMPFILE) {
     errno = EOPNOTSUPP;
     return -1;
+  }
+  Fault& f = fault();
+  if (f.swapAtOpen != nullptr && !f.swapped) {
+    const char* base = strrchr(path, '/');
+    if (strcmp(base != nullptr ? base + 1 : path, f.swapAtOpen) == 0) {
+      f.swapped = true;
+      const char* from = getenv("GARNOVIK_FAULT_SWAP_FROM");
+      const char* to = getenv("GARNOVIK_FAULT_SWAP_TO");
+      if (from != nullptr && to != nullptr && rename(from, to) == 0) mkdir(from, 0755);
+    }
   }
   bool listing = isListingOpen(flags);
   if (listing && failNow("openat")) return -1;

@@ -56,13 +56,16 @@ ProcessResult runProcess(const std::string& program, const ProcessOptions& optio
     }
     if (options.ignoreHangup) ::signal(SIGHUP, SIG_IGN);
     if (options.umask >= 0) ::umask(static_cast<mode_t>(options.umask));
+    // Into the folder first, then the user: a run may start in a folder its
+    // user could not have entered.
+    if (!options.dir.empty() && ::chdir(options.dir.c_str()) != 0) ::_exit(126);
+    if (options.dirDescriptor >= 0 && ::fchdir(options.dirDescriptor) != 0) ::_exit(126);
     if (options.user >= 0) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(options.group)) != 0 ||
           ::setuid(static_cast<uid_t>(options.user)) != 0) {
         ::_exit(125);
       }
     }
-    if (!options.dir.empty() && ::chdir(options.dir.c_str()) != 0) ::_exit(126);
     if (options.fileSizeLimit >= 0) {
       rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
                    static_cast<rlim_t>(options.fileSizeLimit)};

@@ -12,6 +12,7 @@ namespace garnovik {
 
 struct ProcessOptions {
   std::string dir;                   // working directory
+  int dirDescriptor = -1;            // or this open folder's, when not -1
   std::vector<std::string> args;     // after the program name
   long long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes (SIGXFSZ left as it is)
   long long addressSpaceLimit = -1;  // RLIMIT_AS in bytes
