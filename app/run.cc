@@ -17,6 +17,7 @@
 #include "listing/listing_writer.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/identity.h"
 #include "platform/listing_output.h"
 
 namespace garnovik {
@@ -60,7 +61,15 @@ void selectAndOrder(RunState& state) {
 }
 
 void readInputs(RunState& state) {
-  readConfig(state.config, &state.inputs, &state.configName);
+  InputFile configFile;
+  openConfig(configFile, &state.inputs);
+  state.configName = configFile.shownPath;
+  // A root run takes its owner's identity before it opens anything else.
+  std::string notActing;
+  if (!actAsOwner(configFile.owner, configFile.group, state.configName, notActing)) {
+    fail(bannerText(), notActing);
+  }
+  readOpenConfig(state.config, configFile);
   const std::string& path = listingPath(state.config);
   // The listing's name is known: an interrupt from here on says it was not written.
   prepareInterruptMessage(path, path);
@@ -73,7 +82,7 @@ void readInputs(RunState& state) {
   state.cwd = currentDirectory();
   state.catalogue = locateDosFile(state.catalogueDosPath, state.cwd);
   state.listing = locateDosOutput(path, state.cwd, state.catalogue.driveRoot,
-                                  state.catalogue.shownDriveRoot);
+                                  state.catalogue.shownDriveRoot, state.catalogue.untrustedRoot);
   if (state.listing.status != OutputStatus::kCannotCreate) {
     prepareInterruptMessage(path, state.listing.shown);
   }

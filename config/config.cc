@@ -204,18 +204,27 @@ std::vector<std::string> switchWarnings(const ConfigValues& config, std::string_
   return warnings;
 }
 
-void readConfig(ConfigValues& config, InputIdentities* inputs, std::string* shownName) {
-  InputFile file;
-  if (!openHomeNodeFile(file, "garnovik.cfg", "GARNOVIK.CFG")) {
+void openConfig(InputFile& file, InputIdentities* inputs) {
+  // Only a trusted garnovik.cfg steers a run: another user's is passed over.
+  if (!openHomeNodeFile(file, "garnovik.cfg", "GARNOVIK.CFG", LookupTrust::kTrustedOnly)) {
     fail(kCantOpenConfig, fileReason(file.shownPath, errorText(file.error)));
   }
   recordInput(inputs, file.identity);
-  if (shownName != nullptr) *shownName = file.shownPath;
+}
+
+void readOpenConfig(ConfigValues& config, InputFile& file) {
   config = parseConfig(readFromFile, &file);
   closeInput(file);
   if (config.count != kConfigValueCount) {
     fail(kIncorrectConfig, configProblem(config, file.shownPath));
   }
+}
+
+void readConfig(ConfigValues& config, InputIdentities* inputs, std::string* shownName) {
+  InputFile file;
+  openConfig(file, inputs);
+  if (shownName != nullptr) *shownName = file.shownPath;
+  readOpenConfig(config, file);
 }
 
 }  // namespace garnovik

@@ -87,7 +87,16 @@ std::string configProblem(const ConfigValues& config, std::string_view name);
 // with a blank, or is a letter its line does not know. The run goes on.
 std::vector<std::string> switchWarnings(const ConfigValues& config, std::string_view name);
 
-// Reads garnovik.cfg from the current directory (found without regard to
+// Opens garnovik.cfg in the current directory (found without regard to case,
+// a trusted one only): throws "Can't open GARNOVIK.CFG". The file's identity
+// goes to inputs.
+void openConfig(InputFile& file, InputIdentities* inputs);
+
+// Reads the open configuration and closes it: throws "Incorrect GARNOVIK.CFG
+// file" when it did not yield exactly seven values.
+void readOpenConfig(ConfigValues& config, InputFile& file);
+
+// Both: reads garnovik.cfg from the current directory (found without regard to
 // case). Throws the configuration failures: the file cannot be opened, or it
 // did not yield exactly seven values. The file's identity goes to inputs;
 // its name as found goes to shownName.

@@ -7,7 +7,7 @@ const char* ownReasonText(int code) {
     case kReasonPlantedLink: return "a link that belongs to another user";
     case kReasonNotRegularFile: return "not a regular file";
     case kReasonListingIsInput: return "the listing would replace a file that the run reads";
-    case kReasonOthersListing:
+    case kReasonOthersFile:
       return "a file of another user in a folder that others may write";
     case kReasonNamesFolder: return "the path names a folder, not a file";
     case kReasonDamagedHeader:
@@ -17,6 +17,10 @@ const char* ownReasonText(int code) {
     case kReasonNoRandomName: return "no random bytes for a temporary name";
     case kReasonDanglingLink: return "a link that points nowhere";
     case kReasonIsDirectory: return "Is a directory";
+    case kReasonUntrustedFolder:
+      return "a folder of another user in a folder that others may write";
+    case kReasonUntrustedRoot:
+      return "the drive root was found only through a folder of another user";
     default: return nullptr;
   }
 }

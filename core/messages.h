@@ -78,7 +78,7 @@ enum OwnReason : int {
   kReasonPlantedLink = -1,
   kReasonNotRegularFile = -2,
   kReasonListingIsInput = -3,
-  kReasonOthersListing = -4,
+  kReasonOthersFile = -4,
   kReasonNamesFolder = -5,
   kReasonDamagedHeader = -6,
   kReasonInterrupted = -7,
@@ -86,6 +86,8 @@ enum OwnReason : int {
   kReasonNoRandomName = -9,
   kReasonDanglingLink = -10,
   kReasonIsDirectory = -11,  // where the system has no code of its own for it
+  kReasonUntrustedFolder = -12,
+  kReasonUntrustedRoot = -13,
 };
 
 // The text of one of the program's own reasons; null for any other code.

@@ -47,43 +47,55 @@ std::string shownRest(std::string shown, const std::vector<std::string>& compone
 }  // namespace
 
 Lookup lookUpEntry(const std::string& dir, const std::string& shownDir, std::string_view name,
-                   EntryKind kind) {
+                   EntryKind kind, LookupTrust trust, bool dirTrusted) {
   Lookup result;
   result.shown = joinPath(shownDir, name);
   if (name.empty()) {
     result.error = kErrorNotFound;
     return result;
   }
-  std::string exact = joinPath(dir, name);
-  const int exactError = entryKindError(exact, kind);
-  if (exactError == 0) {
+  auto take = [&](std::string_view entry, bool trusted) {
     result.found = true;
-    result.path = std::move(exact);
+    result.path = joinPath(dir, entry);
+    result.shown = joinPath(shownDir, entry);
+    result.trusted = trusted;
     return result;
-  }
-  // The first match in byte order of names; the first one of another kind
-  // tells why, when there is none.
+  };
+  const std::string exact = joinPath(dir, name);
+  const int exactError = entryKindError(exact, kind);
+  const bool exactTrusted = exactError == 0 && dirTrusted && isTrustedIn(dir, name);
+  if (exactTrusted) return take(name, true);
+  // The first trusted and the first untrusted match in byte order of names;
+  // the first one of another kind tells why, when there is none.
   std::vector<std::string> names;
-  const std::string* best = nullptr;
+  const std::string* trustedMatch = nullptr;
+  const std::string* untrustedMatch = nullptr;
   const std::string* other = nullptr;
   int otherError = 0;
   if (listNames(dir, names)) {
     for (const std::string& entry : names) {
-      if (!equalsIgnoringAsciiCase(entry, name)) continue;
-      if (best != nullptr && !(entry < *best)) continue;
+      if (!equalsIgnoringAsciiCase(entry, name) || entry == name) continue;
       int error = entryKindError(joinPath(dir, entry), kind);
-      if (error == 0) {
-        best = &entry;
-      } else if (other == nullptr || entry < *other) {
-        other = &entry;
-        otherError = error;
+      if (error != 0) {
+        if (other == nullptr || entry < *other) {
+          other = &entry;
+          otherError = error;
+        }
+        continue;
       }
+      const std::string*& slot =
+          dirTrusted && isTrustedIn(dir, entry) ? trustedMatch : untrustedMatch;
+      if (slot == nullptr || entry < *slot) slot = &entry;
     }
   }
-  if (best != nullptr) {
-    result.found = true;
-    result.path = joinPath(dir, *best);
-    result.shown = joinPath(shownDir, *best);
+  if (trustedMatch != nullptr) return take(*trustedMatch, true);
+  const bool untrustedFound = exactError == 0 || untrustedMatch != nullptr;
+  if (trust == LookupTrust::kPreferTrusted) {
+    if (exactError == 0) return take(name, false);
+    if (untrustedMatch != nullptr) return take(*untrustedMatch, false);
+  }
+  if (untrustedFound) {
+    result.error = kind == EntryKind::kDirectory ? kReasonUntrustedFolder : kReasonOthersFile;
   } else if (exactError != kErrorNotFound || other == nullptr) {
     result.error = exactError;
   } else {
@@ -100,8 +112,9 @@ std::optional<std::string> findEntry(const std::string& dir, std::string_view na
   return found.path;
 }
 
-bool openHomeNodeFile(InputFile& file, const char* dosName, const std::string& displayName) {
-  Lookup found = lookUpEntry(".", std::string(), dosName, EntryKind::kRegularFile);
+bool openHomeNodeFile(InputFile& file, const char* dosName, const std::string& displayName,
+                      LookupTrust trust) {
+  Lookup found = lookUpEntry(".", std::string(), dosName, EntryKind::kRegularFile, trust);
   if (!found.found) {
     file.displayName = displayName;
     file.shownPath = found.shown;
@@ -156,7 +169,7 @@ std::string shownAncestor(int levels) {
 }
 
 Lookup resolveUnder(const std::string& root, const std::string& shownRoot,
-                    const std::vector<std::string>& components) {
+                    const std::vector<std::string>& components, bool rootTrusted) {
   Lookup result;
   if (components.empty()) {
     result.shown = shownRoot;
@@ -165,10 +178,13 @@ Lookup resolveUnder(const std::string& root, const std::string& shownRoot,
   }
   std::string path = root;
   std::string shown = shownRoot;
+  bool trusted = rootTrusted;  // every folder so far
   for (size_t i = 0; i < components.size(); ++i) {
     bool last = i + 1 == components.size();
-    Lookup step =
-        lookUpEntry(path, shown, components[i], last ? EntryKind::kRegularFile : EntryKind::kDirectory);
+    Lookup step = lookUpEntry(path, shown, components[i],
+                              last ? EntryKind::kRegularFile : EntryKind::kDirectory,
+                              LookupTrust::kPreferTrusted, trusted);
+    if (!last) trusted = step.trusted;
     if (!step.found) {
       result.shown = shownRest(step.shown, components, i + 1);
       result.error = step.error;
@@ -182,6 +198,7 @@ Lookup resolveUnder(const std::string& root, const std::string& shownRoot,
   result.path = std::move(path);
   result.shown = std::move(shown);
   result.matched = components.size();
+  result.trusted = trusted;
   return result;
 }
 
@@ -209,18 +226,23 @@ LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd) {
     // No drive root is known while the catalogue is being found.
     int climbed = 0;
     std::string start = climbFrom(cwd, split.parentSteps, std::nullopt, &climbed);
-    takeLookup(located, resolveUnder(start, shownAncestor(climbed), split.components));
+    takeLookup(located, resolveUnder(start, shownAncestor(climbed), split.components, true));
     return located;
   }
-  Lookup best;
+  Lookup best;          // the try that got furthest, for the reason
   bool tried = false;
-  auto tryRoot = [&](const std::string& root, const std::string& shownRoot) {
-    Lookup lookup = resolveUnder(root, shownRoot, split.components);
+  LocatedFile fallback;  // the nearest root found through untrusted folders
+  auto tryRoot = [&](const std::string& root, const std::string& shownRoot, bool rootTrusted) {
+    Lookup lookup = resolveUnder(root, shownRoot, split.components, rootTrusted);
     if (lookup.found) {
-      takeLookup(located, lookup);
-      located.driveRoot = root;
-      located.shownDriveRoot = shownRoot;
-      return true;
+      LocatedFile& into = lookup.trusted ? located : fallback;
+      if (lookup.trusted || !fallback.found) {
+        takeLookup(into, lookup);
+        into.driveRoot = root;
+        into.shownDriveRoot = shownRoot;
+        into.untrustedRoot = !lookup.trusted;
+      }
+      return lookup.trusted;
     }
     if (!tried || lookup.matched > best.matched) best = std::move(lookup);
     tried = true;
@@ -229,20 +251,25 @@ LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd) {
   if (kDosPathsAreNative) {
     // Where DOS paths are the system's own, the path is first taken as written.
     std::string root = nativeDriveRoot(dosPath, cwd);
-    if (tryRoot(root, root)) return located;
+    if (tryRoot(root, root, true)) return located;
   }
+  // Each folder above the run's must be trusted for a root at or above it
+  // to be reached through trusted folders only.
+  bool chainTrusted = true;
   std::optional<std::string> root = cwd;
   for (int level = 0; root; ++level) {
-    if (tryRoot(*root, shownAncestor(level))) return located;
+    if (level > 0 && chainTrusted) chainTrusted = isTrustedFolder(*root);
+    if (tryRoot(*root, shownAncestor(level), chainTrusted)) return located;
     root = parentDirectory(*root);
   }
+  if (fallback.found) return fallback;
   takeLookup(located, best);
   return located;
 }
 
 OutputLocation locateDosOutput(std::string_view dosPath, const std::string& cwd,
                                const std::optional<std::string>& driveRoot,
-                               const std::string& shownDriveRoot) {
+                               const std::string& shownDriveRoot, bool untrustedRoot) {
   OutputLocation location;
   size_t first = dosPath.find_first_not_of(" \t");
   if (first == std::string_view::npos) {
@@ -267,8 +294,14 @@ OutputLocation locateDosOutput(std::string_view dosPath, const std::string& cwd,
     location.error = kReasonNamesFolder;
     return location;
   }
+  if (split.absolute && driveRoot && untrustedRoot) {
+    location.shown = shownRest(shownDir, split.components, 0);
+    location.error = kReasonUntrustedRoot;
+    return location;
+  }
   for (size_t i = 0; i + 1 < split.components.size(); ++i) {
-    Lookup next = lookUpEntry(dir, shownDir, split.components[i], EntryKind::kDirectory);
+    Lookup next = lookUpEntry(dir, shownDir, split.components[i], EntryKind::kDirectory,
+                              LookupTrust::kTrustedOnly);
     if (!next.found) {
       location.shown = shownRest(next.shown, split.components, i + 1);
       location.error = next.error;

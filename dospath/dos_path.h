@@ -40,12 +40,22 @@ struct Lookup {
   std::string path;  // the platform path of what was found
   std::string shown;
   int error = 0;
-  size_t matched = 0;  // components found before the failure
+  size_t matched = 0;     // components found before the failure
+  bool trusted = false;   // what was found, and every folder on its way, is trusted
 };
 
-// Looks up one name in dir, shown as shownDir, as findEntry does.
+// How trust (platform/file_system.h: isTrustedIn) chooses among the names that
+// match: a trusted one always comes first; kTrustedOnly passes over the
+// others as if they were absent, for what could steer a write.
+enum class LookupTrust { kPreferTrusted, kTrustedOnly };
+
+// Looks up one name in dir, shown as shownDir: among the entries of the
+// wanted kind that match, the trusted before the untrusted, and among
+// equals the exact name, else the first in byte order. In a folder that is
+// not trusted itself (dirTrusted false) no entry is.
 Lookup lookUpEntry(const std::string& dir, const std::string& shownDir, std::string_view name,
-                   EntryKind kind);
+                   EntryKind kind, LookupTrust trust = LookupTrust::kPreferTrusted,
+                   bool dirTrusted = true);
 
 // Looks up one name in a directory ("" or "." is the current directory) and
 // returns the path of the entry found (dir + "/" + its actual name, or the bare
@@ -56,7 +66,8 @@ std::optional<std::string> findEntry(const std::string& dir, std::string_view na
 // Opens a file of the current directory by its DOS name: the name as
 // written, else the first regular file that equals it without regard to case.
 // On failure file.error and file.shownPath tell which name was tried and why.
-bool openHomeNodeFile(InputFile& file, const char* dosName, const std::string& displayName);
+bool openHomeNodeFile(InputFile& file, const char* dosName, const std::string& displayName,
+                      LookupTrust trust = LookupTrust::kPreferTrusted);
 
 struct DosPath {
   bool absolute = false;         // began with a separator after any drive prefix
@@ -79,12 +90,16 @@ std::string climbFrom(const std::string& dir, int parentSteps,
 std::string shownAncestor(int levels);
 
 // Resolves the components under root (shown as shownRoot): the inner ones as
-// directories, the last as a regular file.
+// directories, the last as a regular file, each folder entered whoever owns
+// it, trusted names first.
 Lookup resolveUnder(const std::string& root, const std::string& shownRoot,
-                    const std::vector<std::string>& components);
+                    const std::vector<std::string>& components, bool rootTrusted = true);
 
 struct LocatedFile {
   bool found = false;
+  // The drive root was found only through untrusted folders: it serves the
+  // catalogue, never the listing.
+  bool untrustedRoot = false;
   std::string path;       // the platform path of the file
   // Set when an absolute path was found under it ("" is the run's folder).
   std::optional<std::string> driveRoot;
@@ -94,8 +109,11 @@ struct LocatedFile {
 };
 
 // Finds an existing regular file named by a DOS path, searching ancestors of
-// cwd for the drive root when the path is absolute. When it is not found,
-// shown and error tell of the try that matched the most components.
+// cwd for the drive root when the path is absolute. The nearest root reached
+// through trusted folders only (the ancestors up to it, and the folders from
+// it to the file) wins; failing one, the nearest under which the file exists
+// at all, marked untrustedRoot. When it is not found, shown and error tell of
+// the try that matched the most components.
 LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd);
 
 enum class OutputStatus { kExisting, kNew, kCannotCreate };
@@ -108,7 +126,8 @@ struct OutputLocation {
   int error = 0;      // why it cannot be created
 };
 
-// Finds where a file named by a DOS path is to be written: from cwd when the
+// Finds where a file named by a DOS path is to be written, through trusted
+// folders only (an untrusted one counts as absent): from cwd when the
 // path is relative (its ".." stopping at driveRoot, or at the file system's
 // root when there is none), under driveRoot (cwd when there is none) when it
 // is absolute, never in other ancestors. Blanks and tabs around the path are not
@@ -118,7 +137,8 @@ struct OutputLocation {
 // file, or that names a link pointing nowhere, cannot be created.
 OutputLocation locateDosOutput(std::string_view dosPath, const std::string& cwd,
                                const std::optional<std::string>& driveRoot,
-                               const std::string& shownDriveRoot = std::string());
+                               const std::string& shownDriveRoot = std::string(),
+                               bool untrustedRoot = false);
 
 }  // namespace garnovik
 

@@ -41,6 +41,8 @@ struct InputFile {
   std::string shownPath;    // the host path the reasons show, as opened
   FileIdentity identity;    // set once the file is open
   int error = 0;            // why the last open or read failed (see errorText)
+  long long owner = -1;     // POSIX: the open file's owner and group; -1 elsewhere
+  long long group = -1;
 
   InputFile() = default;
   InputFile(const InputFile&) = delete;

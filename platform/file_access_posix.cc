@@ -53,6 +53,8 @@ bool openInput(InputFile& file, const std::string& path, const std::string& disp
   }
   file.identity.volume = static_cast<uint64_t>(st.st_dev);
   file.identity.index = static_cast<uint64_t>(st.st_ino);
+  file.owner = static_cast<long long>(st.st_uid);
+  file.group = static_cast<long long>(st.st_gid);
   file.handle = opened.release();
   return true;
 }

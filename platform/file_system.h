@@ -40,6 +40,15 @@ bool isEntryOfKind(const std::string& path, EntryKind kind);
 // or kReasonNotRegularFile for anything else (a FIFO, a device).
 int entryKindError(const std::string& path, EntryKind kind);
 
+// Whether name, an entry of dir, is trusted: in a folder that users other
+// than its owner and root may write, only root's, the run's user's and the
+// folder owner's entries are (POSIX; on Windows every entry is).
+bool isTrustedIn(const std::string& dir, std::string_view name);
+
+// Whether the folder at path is trusted in the folder above it (the file
+// system's root is).
+bool isTrustedFolder(const std::string& path);
+
 // path names an entry of any kind, a link pointing nowhere included.
 bool entryExists(const std::string& path);
 

@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "platform/file_system.h"
 #include "platform/path_walk_posix.h"
+#include "platform/trust_posix.h"
 
 namespace garnovik {
 
@@ -88,6 +89,31 @@ int entryKindError(const std::string& path, EntryKind kind) {
 
 bool isEntryOfKind(const std::string& path, EntryKind kind) {
   return entryKindError(path, kind) == 0;
+}
+
+bool isTrustedIn(const std::string& dir, std::string_view name) {
+  int folder = openFolder(dir == "." ? std::string() : dir);
+  if (folder < 0) return false;
+  struct stat folderSt;
+  struct stat entrySt;
+  bool trusted = ::fstat(folder, &folderSt) == 0 &&
+                 ::fstatat(folder, std::string(name).c_str(), &entrySt, AT_SYMLINK_NOFOLLOW) == 0 &&
+                 isTrustedEntry(folderSt, entrySt);
+  ::close(folder);
+  return trusted;
+}
+
+bool isTrustedFolder(const std::string& path) {
+  int folder = openFolder(path);
+  if (folder < 0) return false;
+  int up = ::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct stat here;
+  struct stat above;
+  bool trusted = up >= 0 && ::fstat(folder, &here) == 0 && ::fstat(up, &above) == 0 &&
+                 isTrustedEntry(above, here);
+  ::close(folder);
+  if (up >= 0) ::close(up);
+  return trusted;
 }
 
 bool entryExists(const std::string& path) {

@@ -49,6 +49,10 @@ bool isEntryOfKind(const std::string& path, EntryKind kind) {
   return entryKindError(path, kind) == 0;
 }
 
+bool isTrustedIn(const std::string&, std::string_view) { return true; }
+
+bool isTrustedFolder(const std::string&) { return true; }
+
 bool entryExists(const std::string& path) {
   return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }

@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/listing_output.h"
 #include "platform/path_walk_posix.h"
+#include "platform/trust_posix.h"
 
 namespace garnovik {
 namespace {
@@ -253,8 +254,9 @@ void prepareInterruptMessage(const std::string& displayName, const std::string& 
 namespace {
 
 // Whether the existing entry that the walk found may be replaced: a regular
-// file, none of the run's inputs, and not planted in a world-writable folder.
-// 0 when it may, else why not.
+// file, none of the run's inputs, and, when another user's in a shared
+// folder, not in a sticky one (where the rename could not replace it
+// anyway). 0 when it may, else why not.
 int replaceError(const WalkedPath& walked, const InputIdentities& inputs) {
   if (!S_ISREG(walked.entry.st_mode)) {
     return S_ISDIR(walked.entry.st_mode) ? EISDIR : kReasonNotRegularFile;
@@ -264,7 +266,8 @@ int replaceError(const WalkedPath& walked, const InputIdentities& inputs) {
   for (int i = 0; i < inputs.count; ++i) {
     if (inputs.file[i] == existing) return kReasonListingIsInput;
   }
-  return trustedInDirectory(walked.parent, walked.entry) ? 0 : kReasonOthersListing;
+  if (isTrustedEntry(walked.parent, walked.entry)) return 0;
+  return (walked.parent.st_mode & S_ISVTX) != 0 ? kReasonOthersFile : 0;
 }
 
 }  // namespace
@@ -272,7 +275,7 @@ int replaceError(const WalkedPath& walked, const InputIdentities& inputs) {
 void releaseReplacedListing(const std::string& path, const InputIdentities& inputs) {
 #ifdef POSIX_FADV_DONTNEED
   WalkedPath walked;
-  if (walkPath(path, walked) != WalkStatus::kFound || !walked.exists) return;
+  if (walkPath(path, walked, WalkFor::kListing) != WalkStatus::kFound || !walked.exists) return;
   if (replaceError(walked, inputs) != 0) return;
   Descriptor file(::openat(walked.directory.fd, walked.name.c_str(),
                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -294,7 +297,9 @@ void openListing(ListingOutput& out, const std::string& path, const std::string&
   out.shownPath = shownPath;
 
   WalkedPath walked;
-  if (walkPath(path, walked) != WalkStatus::kFound) failCreate(out, walked.error);
+  if (walkPath(path, walked, WalkFor::kListing) != WalkStatus::kFound) {
+    failCreate(out, walked.error);
+  }
   if (walked.exists) {
     if (int error = replaceError(walked, inputs)) failCreate(out, error);
     out.replacing = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "platform/trust_posix.h"
 
 namespace garnovik {
 namespace {
@@ -59,13 +60,7 @@ Descriptor::~Descriptor() {
   if (fd >= 0) ::close(fd);
 }
 
-bool trustedInDirectory(const struct stat& dir, const struct stat& entry) {
-  bool publicSticky = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
-  if (!publicSticky) return true;
-  return entry.st_uid == ::geteuid() || entry.st_uid == dir.st_uid;
-}
-
-WalkStatus walkPath(const std::string& path, WalkedPath& out) {
+WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
   auto failed = [&out](WalkStatus status, int error) {
     out.error = error;
     return status;
@@ -83,6 +78,7 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out) {
   std::vector<std::string> pending;
   pushComponents(pending, path);
   int links = 0;
+  bool trusted = true;  // the folder reached so far
   while (!pending.empty()) {
     std::string name = std::move(pending.back());
     pending.pop_back();
@@ -108,8 +104,11 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out) {
     struct stat st;
     struct stat dirSt;
     if (::fstat(entry.fd, &st) != 0 || ::fstat(dir.fd, &dirSt) != 0) return failedWithErrno();
+    const bool entryTrusted = trusted && isTrustedEntry(dirSt, st);
     if (S_ISLNK(st.st_mode)) {
-      if (!trustedInDirectory(dirSt, st)) return failed(WalkStatus::kRefused, kReasonPlantedLink);
+      bool follow = purpose == WalkFor::kListing ? trusted && isTrustedListingLink(dirSt, st)
+                                                 : entryTrusted;
+      if (!follow) return failed(WalkStatus::kRefused, kReasonPlantedLink);
       if (++links > kMaxLinks) return failed(WalkStatus::kRefused, ELOOP);
       char target[PATH_MAX];
       ssize_t n = ::readlinkat(entry.fd, "", target, sizeof target);
@@ -137,6 +136,10 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out) {
       return WalkStatus::kFound;
     }
     if (!S_ISDIR(st.st_mode)) return failed(WalkStatus::kMissing, ENOTDIR);
+    if (purpose == WalkFor::kListing && !entryTrusted) {
+      return failed(WalkStatus::kRefused, kReasonUntrustedFolder);
+    }
+    trusted = entryTrusted;
     dir = std::move(entry);
   }
   return failed(WalkStatus::kRefused, kReasonNamesFolder);  // the path named "/" or "."

@@ -5,11 +5,11 @@
 // target walked in turn ("/" restarts at the root, ".." is the physical
 // parent, as the kernel has it).
 //
-// Links planted by others: a link that stands in a world-writable sticky
-// directory (/tmp, a public upload folder) is followed only when it belongs to
-// the running user or to that directory's owner. That is the kernel's
-// protected_symlinks rule, applied here whatever the system's setting, so that
-// a run as root never reads or replaces a file another user pointed it at.
+// Links and folders put in place by others follow the rules of trust_posix.h:
+// an untrusted link is never followed, for an input or the listing, and the
+// listing's walk never enters an untrusted folder. Whatever the system's own
+// protected_symlinks setting, a run never reads or replaces a file another
+// user pointed it at.
 #ifndef GARNOVIK_PLATFORM_PATH_WALK_POSIX_H_
 #define GARNOVIK_PLATFORM_PATH_WALK_POSIX_H_
 
@@ -51,19 +51,19 @@ enum class WalkStatus {
   kRefused,  // a planted link, a loop of links, or a path that names a directory
 };
 
+enum class WalkFor {
+  kInput,    // an input: its folders are entered whoever owns them
+  kListing,  // the listing: only trusted folders are entered
+};
+
 // Walks path: an absolute one from "/", a relative one from the run's folder.
-WalkStatus walkPath(const std::string& path, WalkedPath& out);
+WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose = WalkFor::kInput);
 
 // The folder every relative path starts from: the run's, once held (opened
 // once as the run starts, so that a rename or a swap of its name later
 // changes nothing), else the process's current directory (AT_FDCWD).
 int runFolderDescriptor();
 void holdRunFolderDescriptor();
-
-// The rule for a link found in dir, and for a file to be replaced in it:
-// in a world-writable sticky directory only the running user's own and the
-// directory owner's are trusted.
-bool trustedInDirectory(const struct stat& dir, const struct stat& entry);
 
 }  // namespace garnovik
 

@@ -7,7 +7,8 @@
 // write, fsync, fchmod, fchown and close count only calls on the listing's
 // descriptors: those opened with O_CREAT or O_TMPFILE, and directories opened
 // for reading (the listing's directory); openat counts only opens of those
-// kinds. linkat and renameat count every call. GARNOVIK_FAULT_NO_TMPFILE=1
+// kinds. linkat, renameat, setuid, setgid, setgroups and initgroups count
+// every call. GARNOVIK_FAULT_NO_TMPFILE=1
 // refuses O_TMPFILE with EOPNOTSUPP, as a file system without it does, so the
 // named temporary file is used on any file system.
 // GARNOVIK_FAULT_SHORT_WRITES=1 lets each write on the listing's descriptors
@@ -27,6 +28,7 @@
 #include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <unistd.h>
 
 namespace {
@@ -175,6 +177,30 @@ int renameat(int fromDir, const char* from, int toDir, const char* to) {
   if (failNow("renameat")) return -1;
   if (fault().renameSignal != 0) raise(fault().renameSignal);
   return next(fromDir, from, toDir, to);
+}
+
+int setuid(uid_t uid) {
+  static auto next = real<int (*)(uid_t)>("setuid");
+  if (failNow("setuid")) return -1;
+  return next(uid);
+}
+
+int setgid(gid_t gid) {
+  static auto next = real<int (*)(gid_t)>("setgid");
+  if (failNow("setgid")) return -1;
+  return next(gid);
+}
+
+int setgroups(size_t size, const gid_t* list) {
+  static auto next = real<int (*)(size_t, const gid_t*)>("setgroups");
+  if (failNow("setgroups")) return -1;
+  return next(size, list);
+}
+
+int initgroups(const char* user, gid_t group) {
+  static auto next = real<int (*)(const char*, gid_t)>("initgroups");
+  if (failNow("initgroups")) return -1;
+  return next(user, group);
 }
 
 // The descriptor is closed whether or not the call reports a failure, as
