@@ -277,6 +277,58 @@ TEST(Hostile, KilledRunLeavesNothingAndStaleFilesAreRemoved) {
             kept[0] + " " + kept[1] + " " + kept[2] + " LIST.TXT " + kNodeFiles);
 }
 
+// Only what is surely a killed run's own temporary file is removed: ours by
+// name, a regular file, the running user's, its process gone, an hour old.
+TEST(Hostile, StaleCleanupLeavesLookAlikesAlone) {
+  GARNOVIK_POSIX_ONLY("owners and times");
+  TestDrive drive("LIST.TXT");
+  const std::string gone = ".garnovik-999999999-0123456789abcdef.tmp";
+  struct Entry {
+    std::string name;
+    char kind;  // f: file, d: folder, l: link, p: FIFO
+    int minutes;
+    bool others;  // another user's
+    bool removed;
+  } entries[] = {
+      {gone, 'f', 120, false, true},
+      {".garnovik-999999998-0123456789abcdef.tmp", 'f', 50, false, false},  // not an hour old
+      {".garnovik-" + std::to_string(::getpid()) + "-0123456789abcdef.tmp", 'f', 120, false,
+       false},                                                               // its process runs
+      {".garnovik-999999997-0123456789abcdef.tmp", 'f', 120, true, false},  // another user's
+      {".garnovik-999999996-0123456789abcdef.tmp", 'd', 120, false, false},
+      {".garnovik-999999995-0123456789abcdef.tmp", 'l', 120, false, false},
+      {".garnovik-999999994-0123456789abcdef.tmp", 'p', 120, false, false},
+      {"garnovik-999999999-0123456789abcdef.tmp", 'f', 120, false, false},   // no dot
+      {".garnovik-999999999-0123456789abcdef.tmq", 'f', 120, false, false},  // not .tmp
+      {".garnovik-999999999-0123456789abcdef", 'f', 120, false, false},
+      {".garnovik-999999999-notours.tmp", 'f', 120, false, false},
+      {".garnovik--0123456789abcdef.tmp", 'f', 120, false, false},  // no pid
+  };
+  const bool root = ::geteuid() == 0;
+  Nobody nobody;
+  std::vector<std::string> kept = {"LIST.TXT", "filearea.dat", "garnovik.cfg", "makewild.dat"};
+  for (const Entry& e : entries) {
+    if (e.others && (!root || !nobody.found)) continue;
+    const std::string path = drive.home + "/" + e.name;
+    int made = 0;
+    if (e.kind == 'f') writeFile(path, "x");
+    if (e.kind == 'd') makeDirectory(path);
+    if (e.kind == 'l') made = ::symlink("garnovik.cfg", path.c_str());
+    if (e.kind == 'p') made = ::mkfifo(path.c_str(), 0600);
+    if (e.others) made = ::chown(path.c_str(), nobody.uid, nobody.gid);
+    ASSERT_EQ(made, 0) << e.name;
+    timespec when[2] = {{::time(nullptr) - e.minutes * 60, 0}, {::time(nullptr) - e.minutes * 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), when, AT_SYMLINK_NOFOLLOW), 0) << e.name;
+    if (!e.removed) kept.push_back(e.name);
+  }
+  ProcessResult result = drive.run(GARNOVIK_BINARY);
+  EXPECT_EQ(result.exitStatus, 0) << visible(result.out);
+  std::sort(kept.begin(), kept.end());
+  std::string expected;
+  for (const std::string& name : kept) expected += (expected.empty() ? "" : " ") + name;
+  EXPECT_EQ(listDirectory(drive.home), expected);
+}
+
 TEST(Hostile, FileSizeLimitIsReportedNotFatal) {
   GARNOVIK_POSIX_ONLY("file-size limits");
   TestDrive drive("LIST.TXT", 40, 50);  // about 80 KB

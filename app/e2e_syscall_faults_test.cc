@@ -4,6 +4,9 @@
 // a failed sync of the directory reports "Cannot write" with the new listing
 // already standing.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -103,6 +106,25 @@ TEST(SystemCallFaults, EveryStepOfTheReplacement) {
       }
     }
   }
+}
+
+// Where the old listing's owner cannot be given (a run that is not root),
+// its group still is.
+TEST(SystemCallFaults, GroupIsKeptWhenTheOwnerCannotBe) {
+  GARNOVIK_POSIX_ONLY("owners");
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the old listing another owner";
+  passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
+  TestDrive drive("LIST.TXT");
+  const std::string listing = drive.home + "/LIST.TXT";
+  writeFile(listing, kOld);
+  ASSERT_EQ(::chown(listing.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ProcessResult result = drive.run(GARNOVIK_BINARY, injected("fchown:1:1", false));
+  EXPECT_EQ(result.exitStatus, 0) << visible(result.out);
+  struct stat st;
+  ASSERT_EQ(::stat(listing.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_gid, nobody->pw_gid);
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ TEST(LocateCatalogue, DirectoryTextAndFileName) {
       {"a NUL ends the text", base + "\x08" + std::string("C:\\A\0BC\\", 8), "C:\\AALLFILES.DAT"},
       {"longer than 52: used whole", makewildFile("C:\\" + std::string(70, 'D') + "\\"),
        "C:\\" + std::string(70, 'D') + "\\ALLFILES.DAT"},
+      {"127 bytes, the most a length byte gives: used whole",
+       makewildFile("C:\\" + std::string(123, 'D') + "\\"),
+       "C:\\" + std::string(123, 'D') + "\\ALLFILES.DAT"},
   };
   for (const Case& c : cases) EXPECT_EQ(locateFrom(c.bytes), c.path) << c.name;
 }
