@@ -121,7 +121,7 @@ TEST(ManualPage, HasTheSectionsOfAManualPage) {
        {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SS \"Standard error\"",
         ".SH CONFIGURATION", ".SH FILES", ".SH ENVIRONMENT", ".SH \"EXIT STATUS\"",
         ".SH DIAGNOSTICS", ".SH EXAMPLES", ".SS \"An emulator's board, step by step\"",
-        ".SS Schedules", ".SH UPGRADING", ".SH \"CHARACTER SETS\"", ".SH CAVEATS",
+        ".SS Schedules", ".SH \"WHO MAY STEER A RUN\"", ".SH UPGRADING", ".SH \"CHARACTER SETS\"", ".SH CAVEATS",
         ".SH \"SEE ALSO\""}) {
     EXPECT_NE(page.find(std::string("\n") + section + "\n"), std::string::npos) << section;
   }

@@ -54,9 +54,8 @@ struct InputFile {
 // cannot be opened (missing, not permitted, ...) or what is opened is not a
 // regular file: a FIFO, a device or a directory swapped in counts as missing,
 // and the open never waits for one. POSIX: the path is walked component by
-// component and a link planted by another user in a world-writable sticky
-// directory is not followed (the file counts as missing). On failure
-// file.error tells why.
+// component and an untrusted link (platform/trust_posix.h) is not followed
+// (the file counts as missing). On failure file.error tells why.
 // shownPath is the host path the reasons name (path itself when empty).
 bool openInput(InputFile& file, const std::string& path, const std::string& displayName,
                const std::string& shownPath = std::string());

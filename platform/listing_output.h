@@ -16,10 +16,9 @@
 // leaves the old listing as it was.
 //
 // Refused with "Cannot create": a listing that is one of the files the run
-// read (by device and inode, through any name, case or link); a link, on the
-// way or at the end, planted in a world-writable sticky directory by someone
-// other than the running user or the directory's owner; and an existing
-// listing there that belongs to neither of them.
+// read (by device and inode, through any name, case or link); an untrusted
+// link or folder on the way or at the end (platform/trust_posix.h); and
+// another user's existing listing in a shared sticky folder.
 //
 // Temporary files that an earlier run left (killed, or the power failed) are
 // removed when they belong to the running user, their process no longer runs
