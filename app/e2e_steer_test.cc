@@ -184,6 +184,22 @@ TEST(WhoSteers, AttacksLeaveTheVictimUntouched) {
          return node;
        },
        0, "/c/WC/ALLFILES.TXT", nullptr},
+      {"a home node below another user's folder in a public one",
+       [](const Scene& s, const Other& o) {
+         std::string pub = s.dir.path + "/pub";
+         makeDirectory(pub);
+         mode(pub, 01777);
+         std::string theirs = pub + "/theirs";
+         makeDirectory(theirs);
+         std::string node = theirs + "/WC";
+         writeNode(node, "C:\\WC\\ALLFILES.TXT", "C:\\WC\\FILES\\");
+         makeDirectory(node + "/FILES");
+         writeFile(node + "/FILES/ALLFILES.DAT", catalogueFile(boardFiles()));
+         own(theirs, o.uid, o.gid);
+         return node;
+       },
+       1, nullptr,
+       "../WC/ALLFILES.TXT: the drive root was found only through a folder of another user"},
       {"the node's and configuration's owner names the victim",
        [](const Scene& s, const Other& o) {
          std::string node = s.dir.path + "/node";
@@ -282,6 +298,29 @@ TEST(WhoSteers, LayoutsThatMustKeepWorking) {
     EXPECT_EQ(st.st_gid, nobody.gid);
     EXPECT_EQ(st.st_mode & 07777, 0664u);
   }
+}
+
+// An emulator's drive whose catalogue folder belongs to the board user, in a
+// root node of mode 2775: the drive root is reached through root's folders,
+// so it serves the listing, whoever owns the catalogue's own folder.
+TEST(WhoSteers, CatalogueFolderOfTheBoardUserKeepsTheDriveRoot) {
+  AS_ROOT_WITH_NOBODY();
+  const std::string reference = referenceListing();
+  Scene scene;
+  std::string drive = scene.dir.path + "/c";
+  makeDirectory(drive);
+  std::string node = drive + "/WC";
+  writeNode(node, "C:\\WC\\ALLFILES.TXT", "C:\\WC\\FILES\\");
+  makeDirectory(node + "/FILES");
+  writeFile(node + "/FILES/ALLFILES.DAT", catalogueFile(boardFiles()));
+  own(node, 0, nobody.gid);
+  mode(node, 02775);
+  own(node + "/FILES", nobody.uid, nobody.gid);
+  own(node + "/FILES/ALLFILES.DAT", nobody.uid, nobody.gid);
+  ProcessResult result = runIn(node);
+  EXPECT_EQ(result.exitStatus, 0) << visible(result.out) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(readFile(node + "/ALLFILES.TXT"), reference);
 }
 
 // A root run that cannot take its owner's identity writes nothing: the

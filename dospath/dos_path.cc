@@ -229,18 +229,22 @@ LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd) {
     takeLookup(located, resolveUnder(start, shownAncestor(climbed), split.components, true));
     return located;
   }
-  Lookup best;          // the try that got furthest, for the reason
+  Lookup best;  // the try that got furthest, for the reason
   bool tried = false;
-  LocatedFile fallback;  // the nearest root found through untrusted folders
+  // The nearest root under which the file lies only through folders of
+  // others, and the nearest one that is itself reached through folders of
+  // others: each taken only when no better one is found.
+  LocatedFile otherFolders;
+  LocatedFile othersRoot;
   auto tryRoot = [&](const std::string& root, const std::string& shownRoot, bool rootTrusted) {
     Lookup lookup = resolveUnder(root, shownRoot, split.components, rootTrusted);
     if (lookup.found) {
-      LocatedFile& into = lookup.trusted ? located : fallback;
-      if (lookup.trusted || !fallback.found) {
+      LocatedFile& into = lookup.trusted ? located : rootTrusted ? otherFolders : othersRoot;
+      if (!into.found) {
         takeLookup(into, lookup);
         into.driveRoot = root;
         into.shownDriveRoot = shownRoot;
-        into.untrustedRoot = !lookup.trusted;
+        into.untrustedRoot = !rootTrusted;
       }
       return lookup.trusted;
     }
@@ -262,7 +266,8 @@ LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd) {
     if (tryRoot(*root, shownAncestor(level), chainTrusted)) return located;
     root = parentDirectory(*root);
   }
-  if (fallback.found) return fallback;
+  if (otherFolders.found) return otherFolders;
+  if (othersRoot.found) return othersRoot;
   takeLookup(located, best);
   return located;
 }

@@ -110,10 +110,13 @@ struct LocatedFile {
 
 // Finds an existing regular file named by a DOS path, searching ancestors of
 // cwd for the drive root when the path is absolute. The nearest root reached
-// through trusted folders only (the ancestors up to it, and the folders from
-// it to the file) wins; failing one, the nearest under which the file exists
-// at all, marked untrustedRoot. When it is not found, shown and error tell of
-// the try that matched the most components.
+// through trusted folders only (the folders above cwd up to it, and those
+// from it to the file) wins; failing one, the nearest that is itself reached
+// through trusted folders (the catalogue's own folders are entered whoever
+// owns them); failing that, the nearest under which the file exists at all,
+// marked untrustedRoot: it serves the catalogue, never the listing. When it
+// is not found, shown and error tell of the try that matched the most
+// components.
 LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd);
 
 enum class OutputStatus { kExisting, kNew, kCannotCreate };
