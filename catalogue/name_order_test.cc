@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -211,6 +212,56 @@ TEST(NameOrder, MatchesBothReferencesOnLongLists) {
 }
 
 // The lists of every area share one scratch area, sized for the longest.
+// Sets of distinct names whose structure meets each pass of the sort:
+// shared prefixes, a bucket of exactly two beside single names, a long shared
+// structure, and a next byte that splits on a class of letters. Each is
+// filed shuffled and must come out as a plain comparison sort has it.
+TEST(NameOrder, StructuredSetsMatchAComparisonSort) {
+  auto numbered = [](const std::string& prefix, int count, const std::string& suffix) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+      char digits[8];
+      std::snprintf(digits, sizeof digits, "%02d", i);
+      names.push_back(prefix + digits + suffix);
+    }
+    return names;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"two prefixes of 64 numbers each", {}},
+      {"a bucket of two beside 31 single names", {}},
+      {"1,560 names of one three-byte structure", {}},
+      {"a next byte that splits on a letter class", {}},
+  };
+  cases[0].names = numbered("ALPHA", 64, ".ZIP");
+  for (const std::string& n : numbered("BETA", 64, ".ARC")) cases[0].names.push_back(n);
+  for (char c = 'B'; c < 'B' + 31; ++c) cases[1].names.push_back(std::string(1, c) + "FILE.TXT");
+  cases[1].names.push_back("AONE.TXT");
+  cases[1].names.push_back("ATWO.TXT");
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    for (const std::string& n : numbered(std::string("PKZ") + c, 60, ".EXE")) {
+      cases[2].names.push_back(n);
+    }
+  }
+  const std::string classes = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_-!~";
+  for (char c : classes) {
+    for (char d : std::string("AaZz09")) cases[3].names.push_back(std::string("DOC") + c + d + ".TXT");
+  }
+  std::mt19937 random(20261224);
+  for (Case& c : cases) {
+    std::shuffle(c.names.begin(), c.names.end(), random);
+    std::vector<int> expected(c.names.size());
+    for (size_t k = 0; k < expected.size(); ++k) expected[k] = static_cast<int>(k);
+    std::sort(expected.begin(), expected.end(), [&c](int a, int b) {
+      return nameLess(c.names[static_cast<size_t>(a)], c.names[static_cast<size_t>(b)]);
+    });
+    EXPECT_EQ(fastOrder(c.names), expected) << c.name;
+  }
+  EXPECT_EQ(cases[2].names.size(), 1560u);
+}
+
 TEST(NameOrder, AreaListsOfEverySizeShareTheSort) {
   std::mt19937 random(2412);
   const size_t sizes[] = {0, 6000, 40, 1200, 1};

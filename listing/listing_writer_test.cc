@@ -172,6 +172,16 @@ TEST(ListingWriter, PasswordAndOfflineSwitchesInTheLongLayout) {
     EXPECT_NE(listing.find(a + b), std::string::npos) << c.passwords << c.offline << "\n"
                                                       << listing;
     // A one-character password is never shown.
+    if (std::string(c.b) == " Password:PW") {
+      // The longest, fourteen characters, in full.
+      std::vector<BoardFile> files = {
+          {1, "LONG.ZIP", 10, 45000, 1, FLAG_PASSWORD_FILTER, "ABCDEFGHIJKLMN", "t"}};
+      Board one(files, false);
+      EXPECT_NE(one.write(c.passwords, "N", c.offline)
+                    .find("D/L:    1 Password:ABCDEFGHIJKLMN\r\n    t\r\n"),
+                std::string::npos)
+          << c.passwords;
+    }
     EXPECT_NE(listing.find("D/L: 2210\r\n"), std::string::npos) << c.passwords << c.offline;
   }
 }
@@ -205,8 +215,12 @@ TEST(ListingWriter, NamesOfEveryLengthArePaddedToTwelve) {
   names.push_back("MID\nDLE.ZIP");
   names.push_back("ENDS.WITH.\n");
   names.push_back(std::string("\n", 1) + std::string(11, 'x'));
-  names.push_back("ABCDEFG\nIJKL");              // the last byte of the first eight
-  names.push_back(std::string(11, 'y') + "\n");  // the twelfth
+  // A line feed at every position of a full name.
+  for (size_t at = 0; at < kNameCapacity; ++at) {
+    std::string name = "ABCDEFGHIJKL";
+    name[at] = '\n';
+    names.push_back(name);
+  }
   for (const std::string& name : names) {
     std::vector<BoardFile> files = {{1, name.c_str(), 5000, 45000, 3, 0, "", "d"}};
     Board board(files, false);
