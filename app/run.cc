@@ -86,11 +86,6 @@ void readInputs(RunState& state) {
   if (state.listing.status != OutputStatus::kCannotCreate) {
     prepareInterruptMessage(path, state.listing.shown);
   }
-  // The listing to be replaced gives back its cached pages before the tables
-  // take their memory.
-  if (state.listing.status == OutputStatus::kExisting) {
-    releaseReplacedListing(state.listing.path, state.inputs);
-  }
   selectAndOrder(state);
 }
 

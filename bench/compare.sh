@@ -6,8 +6,11 @@
 #   bench/compare.sh OLD NEW [RECORDS] [ROUNDS]     (default 1000000, 7)
 #
 # Each round runs OLD, then NEW, once each (after a warm-up run), in the
-# normal and the combined mode, on one generated home node. It prints the
-# medians and NEW / OLD.
+# normal and the combined mode, on one generated home node. It prints, for
+# each binary and mode, the median, the interquartile range of the rounds and
+# the largest peak resident memory, and NEW / OLD of the medians: a device
+# stays only where removing it makes a median slower by at least 3 % and by
+# more than the rounds' interquartile range, or the memory larger by 3 %.
 set -euo pipefail
 old=$(realpath "$1")
 new=$(realpath "$2")
@@ -21,8 +24,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$bin/make_bench_node" "$records" "$work"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# The median, first and third quartile of numbers, one a line.
+quartiles() {
+  sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)], v[int((NR + 3) / 4)], v[int((3 * NR + 1) / 4)] }'
+}
 declare -A times
+declare -A memory
 for ((r = 1; r <= rounds; r++)); do
   for mode in normal combined; do
     args=()
@@ -30,14 +37,18 @@ for ((r = 1; r <= rounds; r++)); do
     for which in old new; do
       binary=$old
       [ "$which" = new ] && binary=$new
-      read -r t _ < <("$bin/bench_run" 1 "$work" "$binary" "${args[@]}")
+      read -r t kb < <("$bin/bench_run" 1 "$work" "$binary" "${args[@]}")
       times[$which-$mode]+="$t "
+      if [ "${memory[$which-$mode]:-0}" -lt "$kb" ]; then memory[$which-$mode]=$kb; fi
     done
   done
 done
 echo "$records records, $rounds alternating rounds, medians:"
 for mode in normal combined; do
-  o=$(tr ' ' '\n' <<<"${times[old-$mode]}" | grep . | median)
-  n=$(tr ' ' '\n' <<<"${times[new-$mode]}" | grep . | median)
-  awk -v m="$mode" -v o="$o" -v n="$n" 'BEGIN { printf "%-9s old %.4f s   new %.4f s   new/old %.3f\n", m, o, n, n / o }'
+  read -r o oq1 oq3 < <(tr ' ' '\n' <<<"${times[old-$mode]}" | grep . | quartiles)
+  read -r n nq1 nq3 < <(tr ' ' '\n' <<<"${times[new-$mode]}" | grep . | quartiles)
+  awk -v m="$mode" -v o="$o" -v n="$n" -v oi="$(awk -v a="$oq1" -v b="$oq3" 'BEGIN { print b - a }')" \
+    -v ni="$(awk -v a="$nq1" -v b="$nq3" 'BEGIN { print b - a }')" \
+    -v om="${memory[old-$mode]}" -v nm="${memory[new-$mode]}" \
+    'BEGIN { printf "%-9s old %.4f s (IQR %.4f, %d KiB)   new %.4f s (IQR %.4f, %d KiB)   new/old %.3f, memory %.3f\n", m, o, oi, om, n, ni, nm, n / o, nm / om }'
 done

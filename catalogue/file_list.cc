@@ -33,7 +33,7 @@ void makeKeyRoom(KeyRoom& room, size_t size) {
   room.bytes = static_cast<char*>(::operator new (size, std::align_val_t{kBlockAlignment}));
   room.size = size;
   room.used = 0;
-  makeFilledMemory(room.bytes, size);
+  adviseHugePages(room.bytes, size);
 }
 
 void* takeKeyRoom(KeyRoom& room, size_t bytes) {

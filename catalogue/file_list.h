@@ -75,10 +75,11 @@ constexpr NameMask nameMask(size_t n) {
 // The name a key holds: its bytes up to the padding, in out; returns the length.
 size_t keyName(const NameKey& key, char (&out)[kNameCapacity]);
 
-// One stretch of memory, made once the catalogue's size is known, from
-// which the lists' key arrays take their room: a few huge pages faulted in at
-// once, where room for each list apart would take thousands of small pages
-// at a fault each. An array that outgrows its room moves to new room in the
+// One stretch of memory, reserved once the catalogue's size is known, from
+// which the lists' key arrays take their room: a few huge pages where the
+// system has them, where room for each list apart would take thousands of
+// small pages; its pages are made only as keys are written into it, so what
+// a run keeps resident follows what it selects. An array that outgrows its room moves to new room in the
 // stretch while that lasts, then to the heap; the room it leaves is not used
 // again.
 struct KeyRoom {
@@ -103,7 +104,7 @@ inline bool inKeyRoom(const KeyRoom& room, const void* p) {
 }
 
 // Key arrays of 8 MiB and more (the one list of the combined mode) stand in
-// aligned blocks whose pages are made at once, as the store's blocks' are:
+// aligned blocks advised as huge pages, as the store's blocks are:
 // the combined mode reserves room for the whole catalogue, which it fills,
 // sorts and reads in order. Smaller ones take their room from the key room
 // they were made with, if any and while it lasts, else from the heap.
@@ -127,7 +128,7 @@ struct BlockAllocator {
       return static_cast<T*>(p != nullptr ? p : ::operator new(bytes));
     }
     void* p = ::operator new (bytes, std::align_val_t{kBlockAlignment});
-    makeFilledMemory(p, bytes);
+    adviseHugePages(p, bytes);
     return static_cast<T*>(p);
   }
   void deallocate(T* p, size_t n) {

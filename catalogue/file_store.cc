@@ -21,7 +21,7 @@ void carveChunk(FileStore& store, StoreChain& chain) {
   if (store.top + kMostEntry > blockEnd) {
     if (blockEnd + kBlockSize > kStoreLimit) throw std::bad_alloc();
     std::unique_ptr<StoreBlock> block(new StoreBlock);
-    makeFilledMemory(block.get(), sizeof(StoreBlock));
+    adviseHugePages(block.get(), sizeof(StoreBlock));
     store.blocks.push_back(std::move(block));
     store.top = blockEnd;
     blockEnd += kBlockSize;

@@ -80,15 +80,6 @@ void installListingSignalHandlers();
 // path is known.
 void prepareInterruptMessage(const std::string& displayName, const std::string& shownPath);
 
-// Asks the system to drop the cached pages of the listing at path, which the
-// run is about to replace, before the run builds its tables: the replacement
-// frees them in any case, and freed now they can serve the tables, where the
-// system would otherwise have to find that much memory afresh (on a virtual
-// machine whose host reclaims free memory, far slower). Only a regular file
-// that openListing would replace is touched, and only its cached pages, never
-// its contents; a hint: nothing happens where it cannot be done.
-void releaseReplacedListing(const std::string& path, const InputIdentities& inputs);
-
 // Makes the temporary file for the listing at path (the file found, or to
 // create). Throws "Cannot create" naming displayName, its reason naming
 // shownPath, when the existing listing is one of inputs, a planted link or

@@ -272,25 +272,6 @@ int replaceError(const WalkedPath& walked, const InputIdentities& inputs) {
 
 }  // namespace
 
-void releaseReplacedListing(const std::string& path, const InputIdentities& inputs) {
-#ifdef POSIX_FADV_DONTNEED
-  WalkedPath walked;
-  if (walkPath(path, walked, WalkFor::kListing) != WalkStatus::kFound || !walked.exists) return;
-  if (replaceError(walked, inputs) != 0) return;
-  Descriptor file(::openat(walked.directory.fd, walked.name.c_str(),
-                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat opened {};
-  if (file.fd < 0 || ::fstat(file.fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-      opened.st_dev != walked.entry.st_dev || opened.st_ino != walked.entry.st_ino) {
-    return;
-  }
-  ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_DONTNEED);
-#else
-  (void)path;
-  (void)inputs;
-#endif
-}
-
 void openListing(ListingOutput& out, const std::string& path, const std::string& displayName,
                  const std::string& shownPath, const InputIdentities& inputs) {
   out.displayName = displayName;

@@ -1,108 +1,49 @@
 #include "platform/listing_output.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
-#include <unistd.h>
 
 #include <string>
-#include <vector>
 
+#include "core/failure.h"
 #include "tools/temp_dir.h"
 
 namespace garnovik {
 namespace {
 
-constexpr size_t kListingSize = 4 << 20;
-constexpr long kTmpfsMagic = 0x01021994;  // a file system of cached pages only
-
-std::string listingBytes() {
-  std::string bytes(kListingSize, ' ');
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('A' + i % 26);
-  return bytes;
-}
-
-// Writes the listing, settles it on disk and reads it back, so that all of
-// it stands in the cache.
-void writeCachedListing(const std::string& path) {
-  writeFile(path, listingBytes());
-  int fd = ::open(path.c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::fsync(fd), 0);
-  ::close(fd);
-  ASSERT_EQ(readFile(path).size(), kListingSize);
-}
-
-// The share of the file's pages in the cache, seen through a mapping of it.
-double cachedShare(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return -1;
-  void* map = ::mmap(nullptr, kListingSize, PROT_READ, MAP_SHARED, fd, 0);
-  ::close(fd);
-  if (map == MAP_FAILED) return -1;
-  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-  std::vector<unsigned char> resident((kListingSize + page - 1) / page);
-  double share = -1;
-  if (::mincore(map, kListingSize, resident.data()) == 0) {
-    size_t in = 0;
-    for (unsigned char r : resident) in += r & 1;
-    share = static_cast<double>(in) / static_cast<double>(resident.size());
-  }
-  ::munmap(map, kListingSize);
-  return share;
-}
-
-bool cacheOnly(const std::string& dir) {
-  struct statfs fs {};
-  return ::statfs(dir.c_str(), &fs) == 0 && static_cast<long>(fs.f_type) == kTmpfsMagic;
-}
-
-FileIdentity identityOfPath(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0);
-  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-}
-
-// The listing about to be replaced gives back its cached pages, and keeps
-// every byte; one that the run reads, and so will refuse to replace, keeps
-// its pages too.
-TEST(ReleaseReplacedListing, DropsTheCachedPagesOfTheListingOnly) {
+// The replacement's steps in order on a plain folder: the old listing stays
+// as it was until the commit, which puts the new text in its place with the
+// old permission bits, and leaves nothing else behind.
+TEST(ListingOutput, ReplacesTheOldListingOnlyAtTheCommit) {
   TempDir dir;
-  if (cacheOnly(dir.path)) GTEST_SKIP() << "the temporary folder's files live in the cache only";
-  const std::string listing = dir.path + "/ALLFILES.TXT";
-  const std::string input = dir.path + "/INPUT.TXT";
-  writeCachedListing(listing);
-  writeCachedListing(input);
-  ASSERT_GT(cachedShare(listing), 0.9);
-  ASSERT_GT(cachedShare(input), 0.9);
-
-  InputIdentities inputs;
-  recordInput(&inputs, identityOfPath(input));
-  releaseReplacedListing(listing, inputs);
-  releaseReplacedListing(input, inputs);
-  EXPECT_LT(cachedShare(listing), 0.1);
-  EXPECT_GT(cachedShare(input), 0.9);
-  EXPECT_EQ(readFile(listing), listingBytes());
+  const std::string path = dir.path + "/LIST.TXT";
+  writeFile(path, "old\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ListingOutput out;
+  openListing(out, path, "LIST.TXT", "LIST.TXT", InputIdentities{});
+  writeToListing(out, "new ", 4);
+  writeToListing(out, "text\r\n", 6);
+  EXPECT_EQ(readFile(path), "old\r\n");
+  commitListing(out);
+  EXPECT_EQ(readFile(path), "new text\r\n");
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(listDirectory(dir.path), "LIST.TXT");
 }
 
-// Whatever stands at the path, the hint returns at once and changes nothing:
-// a reader-less pipe is not opened, a directory or a missing file not
-// touched.
-TEST(ReleaseReplacedListing, LeavesWhatIsNoListingAlone) {
+// A listing never committed leaves the old one and no temporary file.
+TEST(ListingOutput, AbandonedListingLeavesTheOldOne) {
   TempDir dir;
-  const std::string fifo = dir.path + "/FIFO.TXT";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  makeDirectory(dir.path + "/FOLDER.TXT");
-  const std::string before = listDirectory(dir.path);
-  for (const char* name : {"/FIFO.TXT", "/FOLDER.TXT", "/MISSING.TXT", "/NO/SUCH.TXT"}) {
-    releaseReplacedListing(dir.path + name, InputIdentities{});
+  const std::string path = dir.path + "/LIST.TXT";
+  writeFile(path, "old\r\n");
+  {
+    ListingOutput out;
+    openListing(out, path, "LIST.TXT", "LIST.TXT", InputIdentities{});
+    writeToListing(out, "partial", 7);
   }
-  EXPECT_EQ(listDirectory(dir.path), before);
-  struct stat st {};
-  ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(readFile(path), "old\r\n");
+  EXPECT_EQ(listDirectory(dir.path), "LIST.TXT");
 }
 
 }  // namespace

@@ -126,10 +126,6 @@ void prepareInterruptMessage(const std::string& displayName, const std::string& 
   InterlockedExchange(&gHandlerMessageLength, static_cast<LONG>(used));
 }
 
-// Windows offers no plain call that drops one file's cached pages: nothing
-// to do.
-void releaseReplacedListing(const std::string&, const InputIdentities&) {}
-
 void openListing(ListingOutput& out, const std::string& path, const std::string& displayName,
                  const std::string& shownPath, const InputIdentities& inputs) {
   out.displayName = displayName;

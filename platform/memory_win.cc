@@ -4,8 +4,6 @@ namespace garnovik {
 
 // Large pages need a privilege that a board's operator seldom grants; the
 // blocks work the same without them.
-void makeFilledMemory(void*, size_t) {}
-
-void prefaultMemory(void*, size_t) {}
+void adviseHugePages(void*, size_t) {}
 
 }  // namespace garnovik
