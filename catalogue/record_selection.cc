@@ -133,10 +133,8 @@ void expectRecordsHandler(void* selection, size_t records) {
   }
   // Only the selected areas' lists are filled: room for an even share each,
   // and an eighth more (areas of the same size differ by chance; a list that
-  // outgrows its room grows as it must). The room is one stretch, faulted in
-  // at once, not a page at a time as the lists fill it: it costs up to its 18
-  // bytes a record even where records are passed over, and saves more than
-  // that in time.
+  // outgrows its room grows as it must). The room is one stretch, reserved;
+  // its pages are made as the lists fill it.
   int selected = 0;
   for (int a = 1; a <= s.lists->count; ++a) selected += isSelected(*s.include, a) ? 1 : 0;
   if (selected == 0) return;
