@@ -39,7 +39,7 @@ GARNOVIK_COLD NameKey shortRecordNameKey(ByteRange record, uint32_t entry) {
 
 // The key of the record's name (see recordNameKey). Inline, so that a
 // record whose size is a constant to the compiler needs no bound checks.
-GARNOVIK_ALWAYS_INLINE NameKey nameKeyOf(ByteRange record, uint32_t entry) {
+inline NameKey nameKeyOf(ByteRange record, uint32_t entry) {
   constexpr size_t kField = 1 + kNameWindow;  // the length byte and a name's window
   if (record.size < kRecordNameOffset + kField) return shortRecordNameKey(record, entry);
   // The field's length byte and a whole window after it stand in the record.
@@ -54,7 +54,7 @@ GARNOVIK_ALWAYS_INLINE NameKey nameKeyOf(ByteRange record, uint32_t entry) {
 }
 
 // selectRecord's work, inline for the same reason.
-GARNOVIK_ALWAYS_INLINE void selectFields(Selection& s, ByteRange record) {
+inline void selectFields(Selection& s, ByteRange record) {
   if (decodeU32(record, kRecordMarkerOffset) != 0) return;
   uint16_t flags = decodeU16(record, kRecordFlagsOffset);
   bool passwordFlag = (flags & FLAG_PASSWORD_FILTER) != 0;
@@ -107,7 +107,7 @@ GARNOVIK_ALWAYS_INLINE void selectFields(Selection& s, ByteRange record) {
   insertSorted(list, key);
 }
 
-GARNOVIK_ALWAYS_INLINE void selectOne(Selection& s, ByteRange record) {
+inline void selectOne(Selection& s, ByteRange record) {
   // The scan hands over records of at least kMinRecordLength bytes, which
   // hold every field read. Cut to that many, the record's size is a constant
   // to the compiler, which settles the decoders' bound checks at once.

@@ -1,6 +1,5 @@
 // Marks the functions of a hot loop: its rare paths, kept out of line and
-// away from the common code so that the loop's own code stays small, and its
-// small steps, inlined wherever they are called.
+// away from the common code so that the loop's own code stays small.
 #ifndef GARNOVIK_CORE_COLD_PATH_H_
 #define GARNOVIK_CORE_COLD_PATH_H_
 
@@ -18,16 +17,6 @@
 #define GARNOVIK_NOINLINE __declspec(noinline)
 #else
 #define GARNOVIK_NOINLINE
-#endif
-
-// Marks a small function of a hot loop that must be inlined at each call,
-// where the caller's constants settle its checks.
-#if defined(__GNUC__) || defined(__clang__)
-#define GARNOVIK_ALWAYS_INLINE inline __attribute__((always_inline))
-#elif defined(_MSC_VER)
-#define GARNOVIK_ALWAYS_INLINE __forceinline
-#else
-#define GARNOVIK_ALWAYS_INLINE inline
 #endif
 
 #endif  // GARNOVIK_CORE_COLD_PATH_H_

@@ -119,7 +119,7 @@ void putBigEndian(char* p, Word word) {
 // The key's name as %-12s. A key holds the name's bytes most significant
 // first and zeros after them (names hold no NUL): while none of the twelve is
 // a line feed, they are written as they stand, the zeros as blanks.
-GARNOVIK_ALWAYS_INLINE char* putKeyName(char* p, const NameKey& key) {
+inline char* putKeyName(char* p, const NameKey& key) {
   // The key's first twelve bytes are the name's, in whatever order the
   // machine keeps a number's bytes: one search of them finds a line feed.
   static_assert(sizeof(NameKey) >= kNameWindow && offsetof(NameKey, tag) == kNameCapacity,
@@ -134,7 +134,7 @@ GARNOVIK_ALWAYS_INLINE char* putKeyName(char* p, const NameKey& key) {
 
 // A description as DOS text. It stands in the store, with a whole scan
 // window readable from its start: without a line feed it is copied as one.
-GARNOVIK_ALWAYS_INLINE char* putDescription(char* p, std::string_view description) {
+inline char* putDescription(char* p, std::string_view description) {
   static_assert(kDescriptionCapacity <= kScanWindow, "a description fits a window");
   if (description.empty()) return p;
   // Most windows hold no line feed at all, in the text or past it: one test
@@ -147,39 +147,11 @@ GARNOVIK_ALWAYS_INLINE char* putDescription(char* p, std::string_view descriptio
   return p + description.size();
 }
 
-// The short layout's K below 10,000 as "%3d" writes it, from a table of the
-// four bytes putSmallNumber writes, the first in the lowest byte.
-constexpr uint32_t kTableThousands = 10000;
-struct ThousandsTable {
-  uint32_t places[kTableThousands];
-};
-
-constexpr ThousandsTable makeThousandsTable() {
-  ThousandsTable table{};
-  for (uint32_t k = 0; k < kTableThousands; ++k) {
-    char places[4] = {};
-    putSmallNumber(places, k, 3);
-    uint32_t word = 0;
-    for (int i = 0; i < 4; ++i) word |= uint32_t{static_cast<unsigned char>(places[i])} << (8 * i);
-    table.places[k] = word;
-  }
-  return table;
-}
-
-constexpr ThousandsTable kThousands = makeThousandsTable();
-
-char* putThousands(char* p, uint32_t k) {
-  if (k >= kTableThousands) return putNumber(p, k, 3);
-  const uint32_t word = kThousands.places[k];
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(word >> (8 * i));
-  return p + (k >= 1000 ? 4 : 3);
-}
-
 char* putShortEntry(char* p, const NameKey& key, const ShortEntry& e) {
   p = putLineBreak(p);
   p = putKeyName(p, key);
   *p++ = ' ';
-  p = putThousands(p, e.sizeInThousands);
+  p = putNumber(p, e.sizeInThousands, 3);
   p = put(p, "K ");
   return putDescription(p, entryDescription(e));
 }
