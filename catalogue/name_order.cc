@@ -39,12 +39,6 @@ void insertionSort(NameKey* a, size_t n) {
 }
 
 constexpr size_t kSmallRun = 32;
-constexpr size_t kSpreadRun = 8;
-// A run whose buckets by its next byte hold at most this many keys each is
-// put in order of its next two bytes at once, and one whose buckets hold at
-// most kThreeByteBucket, of its next three (see sortThrough).
-constexpr size_t kTwoByteBucket = 64;
-constexpr size_t kThreeByteBucket = 1024;
 
 // Runs are sorted through a scratch area when there is one (see
 // sortThrough), which holds at most kScratchKeys; runs of this many keys and
@@ -74,36 +68,6 @@ void countBytes(const NameKey* a, size_t n, int b, ByteCounts& c) {
   c.hi = hi;
 }
 
-// Counts the keys' name bytes b and b + 1 (below kNameCapacity) in one pass.
-void countTwoBytes(const NameKey* a, size_t n, int b, ByteCounts& first, ByteCounts& second) {
-  std::memset(first.count, 0, sizeof first.count);
-  std::memset(second.count, 0, sizeof second.count);
-  unsigned lo0 = 255;
-  unsigned hi0 = 0;
-  unsigned lo1 = 255;
-  unsigned hi1 = 0;
-  for (size_t i = 0; i < n; ++i) {
-    unsigned d0 = nameByte(a[i], b);
-    unsigned d1 = nameByte(a[i], b + 1);
-    ++first.count[d0];
-    ++second.count[d1];
-    lo0 = d0 < lo0 ? d0 : lo0;
-    hi0 = d0 > hi0 ? d0 : hi0;
-    lo1 = d1 < lo1 ? d1 : lo1;
-    hi1 = d1 > hi1 ? d1 : hi1;
-  }
-  first.lo = lo0;
-  first.hi = hi0;
-  second.lo = lo1;
-  second.hi = hi1;
-}
-
-uint32_t largestBucket(const ByteCounts& c) {
-  uint32_t most = 0;
-  for (unsigned d = c.lo; d <= c.hi; ++d) most = c.count[d] > most ? c.count[d] : most;
-  return most;
-}
-
 // Copies from into to, by name byte b as counted in c.
 void distribute(const NameKey* from, NameKey* to, size_t n, int b, const ByteCounts& c) {
   size_t next[256];
@@ -117,39 +81,21 @@ void distribute(const NameKey* from, NameKey* to, size_t n, int b, const ByteCou
 
 void radixSort(NameKey* a, size_t n, int b, NameKey* scratch);
 
-// Puts a small bucket's keys in order of name byte b by way of t (room for
-// n keys), keys of the same byte in the order they stood. The insertion pass
-// after it then finds most keys in place: its comparisons, each a branch
-// that cannot be foreseen, cost more than the two copies.
-void spreadByByte(NameKey* a, size_t n, int b, NameKey* t) {
-  ByteCounts c;
-  countBytes(a, n, b, c);
-  if (c.lo == c.hi) return;
-  distribute(a, t, n, b, c);
-  std::memcpy(a, t, n * sizeof(NameKey));
-}
-
 // Sorts the buckets of a run that stands split by name byte b, as counted in
 // c: the large ones from byte b + 1 on, then all the small ones at once by
-// one insertion sort over the whole run; with nextByteDone, the run is also
-// in order of byte b + 1 within each bucket. There a key only moves within its
+// one insertion pass over the whole run. There a key only moves within its
 // own bucket (of at most kSmallRun keys) and a sorted key not at all, so the
 // pass costs little more than a look at every key, and far less than a call
 // for each small bucket, of which a deep level has thousands of one or two
-// keys; those of more than kSpreadRun keys are spread by byte b + 1 first.
-// The scratch area, if any, is free for them: no bucket is longer than the
-// free stretch at its start.
-void sortBuckets(NameKey* a, size_t n, int b, const ByteCounts& c, NameKey* scratch,
-                 bool nextByteDone = false) {
+// keys. The scratch area, if any, is free for them: no bucket is longer than
+// the free stretch at its start.
+void sortBuckets(NameKey* a, size_t n, int b, const ByteCounts& c, NameKey* scratch) {
   size_t at = 0;
   bool small = false;
   for (unsigned d = c.lo; d <= c.hi; ++d) {
     if (c.count[d] > kSmallRun) {
       radixSort(a + at, c.count[d], b + 1, scratch);
     } else if (c.count[d] > 1) {
-      const bool spread = !nextByteDone && scratch != nullptr && c.count[d] > kSpreadRun &&
-                          b + 1 < static_cast<int>(kNameCapacity);
-      if (spread) spreadByByte(a + at, c.count[d], b + 1, scratch);
       small = true;
     }
     at += c.count[d];
@@ -157,64 +103,17 @@ void sortBuckets(NameKey* a, size_t n, int b, const ByteCounts& c, NameKey* scra
   if (small) insertionSort(a, n);
 }
 
-// Sorts a run that is in order of its names' first p bytes (p at most
-// kNameCapacity): keys alike in those bytes stand together, and those groups
-// are sorted further, the large ones from byte p on, the small ones by one
-// insertion pass over the whole run.
-void finishRun(NameKey* a, size_t n, int p, NameKey* scratch) {
-  // By value: a mask the loop must reload from memory made the 4 M sort 5 %
-  // slower.
-  const NameMask m = nameMask(static_cast<size_t>(p));
-  auto alike = [high = m.high, low = m.low](const NameKey& x, const NameKey& y) {
-    return ((x.high ^ y.high) & high) == 0 && ((x.low ^ y.low) & low) == 0;
-  };
-  bool small = false;
-  for (size_t g = 0; g < n;) {
-    size_t h = g + 1;
-    while (h < n && alike(a[h], a[g])) ++h;
-    if (h - g > kSmallRun) {
-      radixSort(a + g, h - g, p, scratch);
-    } else if (h - g > 1) {
-      small = true;
-    }
-    g = h;
-  }
-  if (small) insertionSort(a, n);
-}
-
 // A run sorted by way of the scratch area t (room for n keys): the keys go
-// to t by byte b and come back by byte b + 1, each pass reading its keys in
-// order; the swaps of the sort in place wait on one key after another, far
-// apart in memory. The buckets they make are sorted further on.
-//
-// Where the buckets by the next byte will all be small (up to
-// kTwoByteBucket keys), the run is put in order of that byte and the one
-// after it at once, the less significant first: through t by the second byte
-// and back by the first, each pass keeping the order of the keys it finds
-// equal. Two passes over the whole run then do what spreading each small
-// bucket would, a count and two passes for each, and the byte after the
-// buckets leaves so few keys alike that the insertion pass finds nearly all
-// of them in place. A short run goes that way from byte b on. Where the next
-// byte's buckets are larger, but at most kThreeByteBucket keys each, the run
-// goes by the next three bytes, in three passes, which leave it in a: no
-// bucket of the next byte is then sorted from the byte after it again, a
-// count and two passes more for each, as the larger lists' buckets were.
+// to t by byte b and, bucket by bucket, come back by byte b + 1, each pass
+// reading its keys in order; the swaps of the sort in place wait on one key
+// after another, far apart in memory. The buckets they make are sorted
+// further on.
 void sortThrough(NameKey* a, size_t n, int b, NameKey* t) {
-  if (n < kThroughRun && b + 1 < static_cast<int>(kNameCapacity)) {
-    ByteCounts c0;
-    ByteCounts c1;
-    countTwoBytes(a, n, b, c0, c1);
-    distribute(a, t, n, b + 1, c1);
-    distribute(t, a, n, b, c0);
-    sortBuckets(a, n, b, c0, t, true);
-    return;
-  }
   ByteCounts c;
   countBytes(a, n, b, c);
   distribute(a, t, n, b, c);
   if (n < kThroughRun) {
-    // A short run at the last byte: back at once, and its buckets sorted
-    // where they stand.
+    // A short run: back at once, and its buckets sorted where they stand.
     std::memcpy(a, t, n * sizeof(NameKey));
     sortBuckets(a, n, b, c, t);
     return;
@@ -228,27 +127,6 @@ void sortThrough(NameKey* a, size_t n, int b, NameKey* t) {
     if (m <= kSmallRun || b + 1 == static_cast<int>(kNameCapacity)) {
       std::memcpy(a + at, t + at, m * sizeof(NameKey));
       radixSort(a + at, m, b + 1, nullptr);
-    } else if (b + 2 < static_cast<int>(kNameCapacity)) {
-      ByteCounts c1;
-      ByteCounts c2;
-      countTwoBytes(t + at, m, b + 1, c1, c2);
-      const uint32_t most = largestBucket(c1);
-      if (most <= kTwoByteBucket) {
-        distribute(t + at, a + at, m, b + 2, c2);
-        distribute(a + at, t + at, m, b + 1, c1);
-        std::memcpy(a + at, t + at, m * sizeof(NameKey));
-        sortBuckets(a + at, m, b + 1, c1, t, true);
-      } else if (b + 3 < static_cast<int>(kNameCapacity) && most <= kThreeByteBucket) {
-        ByteCounts c3;
-        countBytes(t + at, m, b + 3, c3);
-        distribute(t + at, a + at, m, b + 3, c3);
-        distribute(a + at, t + at, m, b + 2, c2);
-        distribute(t + at, a + at, m, b + 1, c1);
-        finishRun(a + at, m, b + 4, t);
-      } else {
-        distribute(t + at, a + at, m, b + 1, c1);
-        sortBuckets(a + at, m, b + 1, c1, t);
-      }
     } else {
       ByteCounts c1;
       countBytes(t + at, m, b + 1, c1);
