@@ -53,7 +53,7 @@ void selectAndOrder(RunState& state) {
     Selection selection =
         makeSelection(state.config, state.include, state.combined, state.lists, state.store);
     scanCatalogue(state.catalogueDosPath, state.catalogue, selectRecordsHandler, &selection,
-                  &state.inputs, expectRecordsHandler);
+                  &state.inputs);
     completeAreaOrders(state.lists);
   } catch (const std::bad_alloc&) {
     fail(kNoMemoryForFiles, kReasonNoMemory);

@@ -4,7 +4,7 @@ namespace garnovik {
 
 void createAreaLists(AreaLists& lists, int count, FileStore& store) {
   for (int a = 1; a <= count; ++a) {
-    lists.list[static_cast<size_t>(a)] = newFileList(store, &lists.keyRoom);
+    lists.list[static_cast<size_t>(a)] = newFileList(store);
     lists.count = a;
   }
 }

@@ -11,13 +11,12 @@
 namespace garnovik {
 
 struct AreaLists {
-  KeyRoom keyRoom;  // first, so that it outlives the lists' arrays in it
+  KeyBlock sortedKeys;  // first, so that it outlives the lists that point into it
   std::array<FileList, kMaxAreas + 1> list;
   int count = 0;
 };
 
-// Gives areas 1 to count an empty list each, whose keys take their room from
-// the lists' key room once it is made; throws std::bad_alloc.
+// Gives areas 1 to count an empty list each; throws std::bad_alloc.
 void createAreaLists(AreaLists& lists, int count, FileStore& store);
 
 }  // namespace garnovik

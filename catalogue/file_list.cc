@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace garnovik {
 
@@ -22,32 +23,68 @@ size_t keyName(const NameKey& key, char (&out)[kNameCapacity]) {
   return length;
 }
 
-KeyRoom::~KeyRoom() {
-  if (bytes != nullptr) ::operator delete (bytes, std::align_val_t{kBlockAlignment});
+namespace {
+
+constexpr size_t kFirstKeyBlock = 1024 / sizeof(NameKey);
+constexpr size_t kLargestKeyBlock = kHugePageSize / sizeof(NameKey);
+constexpr size_t kKeyLine = 64;
+
+bool isLargeBlock(size_t bytes) { return bytes >= kHugePageSize; }
+
+}  // namespace
+
+void KeyBlockFree::operator()(NameKey* keys) const {
+  if (isLargeBlock(bytes)) {
+    ::operator delete (keys, std::align_val_t{kBlockAlignment});
+  } else {
+    ::operator delete (keys, std::align_val_t{kKeyLine});
+  }
 }
 
-void makeKeyRoom(KeyRoom& room, size_t size) {
-  if (room.bytes != nullptr) return;
-  // Whole huge pages, each key array on a cache line of its own.
-  size = (size + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
-  room.bytes = static_cast<char*>(::operator new (size, std::align_val_t{kBlockAlignment}));
-  room.size = size;
-  room.used = 0;
-  adviseHugePages(room.bytes, size);
+KeyBlock newKeyBlock(size_t n) {
+  const size_t bytes = n * sizeof(NameKey);
+  if (!isLargeBlock(bytes)) {
+    return KeyBlock(static_cast<NameKey*>(::operator new (bytes, std::align_val_t{kKeyLine})),
+                    KeyBlockFree{bytes});
+  }
+  void* keys = ::operator new (bytes, std::align_val_t{kBlockAlignment});
+  adviseHugePages(keys, bytes);
+  return KeyBlock(static_cast<NameKey*>(keys), KeyBlockFree{bytes});
 }
 
-void* takeKeyRoom(KeyRoom& room, size_t bytes) {
-  constexpr size_t kLine = 64;
-  bytes = (bytes + kLine - 1) / kLine * kLine;
-  if (room.bytes == nullptr || room.size - room.used < bytes) return nullptr;
-  void* p = room.bytes + room.used;
-  room.used += bytes;
-  return p;
+void growKeyChain(KeyChain& chain) {
+  size_t n = kFirstKeyBlock;
+  size_t full = 0;  // the keys of the last block, which is full
+  if (!chain.blocks.empty()) {
+    full = chain.blocks.back().get_deleter().bytes / sizeof(NameKey);
+    n = full >= kLargestKeyBlock ? kLargestKeyBlock : 2 * full;
+  }
+  chain.blocks.reserve(chain.blocks.size() + 1);
+  KeyBlock block = newKeyBlock(n);
+  chain.next = block.get();
+  chain.end = block.get() + n;
+  chain.before += full;
+  chain.blocks.push_back(std::move(block));
 }
 
-FileList newFileList(FileStore& store, KeyRoom* room) {
+void gatherKeys(KeyChain& chain, NameKey* to) {
+  const size_t n = keyCount(chain);
+  for (size_t b = 0; b < chain.blocks.size(); ++b) {
+    KeyBlock& block = chain.blocks[b];
+    const size_t m = b + 1 < chain.blocks.size() ? block.get_deleter().bytes / sizeof(NameKey)
+                                                 : static_cast<size_t>(chain.next - block.get());
+    std::memcpy(to, block.get(), m * sizeof(NameKey));
+    to += m;
+    block.reset();
+  }
+  chain.blocks.clear();
+  chain.next = nullptr;
+  chain.end = nullptr;
+  chain.before = n;
+}
+
+FileList newFileList(FileStore& store) {
   FileList list;
-  list.keys = KeyArray(BlockAllocator<NameKey>(room));
   list.head = newFileEntry(store, list.chain);
   return list;
 }

@@ -17,9 +17,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
+#include <memory>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "catalogue/file_store.h"
@@ -75,94 +74,69 @@ constexpr NameMask nameMask(size_t n) {
 // The name a key holds: its bytes up to the padding, in out; returns the length.
 size_t keyName(const NameKey& key, char (&out)[kNameCapacity]);
 
-// One stretch of memory, reserved once the catalogue's size is known, from
-// which the lists' key arrays take their room: a few huge pages where the
-// system has them, where room for each list apart would take thousands of
-// small pages; its pages are made only as keys are written into it, so what
-// a run keeps resident follows what it selects. An array that outgrows its room moves to new room in the
-// stretch while that lasts, then to the heap; the room it leaves is not used
-// again.
-struct KeyRoom {
-  char* bytes = nullptr;
-  size_t size = 0;
-  size_t used = 0;
+// A list's keys while it is filed: a chain of blocks, each twice the size of
+// the one before (from a kilobyte up to a huge page), so that the room a list
+// takes follows what it has kept and no key moves as it grows. Ordering the
+// lists gathers each chain's keys into one array for all lists, freeing each
+// block as it is read.
+struct KeyBlockFree {
+  size_t bytes = 0;
+  void operator()(NameKey* keys) const;
+};
+using KeyBlock = std::unique_ptr<NameKey, KeyBlockFree>;
 
-  KeyRoom() = default;
-  KeyRoom(const KeyRoom&) = delete;
-  KeyRoom& operator=(const KeyRoom&) = delete;
-  ~KeyRoom();
+// A block of room for n keys; throws std::bad_alloc. A block of a huge
+// page or more is aligned on one and advised as huge pages.
+KeyBlock newKeyBlock(size_t n);
+
+struct KeyChain {
+  std::vector<KeyBlock> blocks;
+  NameKey* next = nullptr;  // the room left in the last block
+  NameKey* end = nullptr;
+  size_t before = 0;        // keys in the blocks before the last, or gathered
 };
 
-// Makes the room, of at least size bytes; throws std::bad_alloc.
-void makeKeyRoom(KeyRoom& room, size_t size);
-// Room for bytes from the stretch, or null when it is not made or too full.
-void* takeKeyRoom(KeyRoom& room, size_t bytes);
-inline bool inKeyRoom(const KeyRoom& room, const void* p) {
-  const auto at = reinterpret_cast<uintptr_t>(p);
-  const auto start = reinterpret_cast<uintptr_t>(room.bytes);
-  return room.bytes != nullptr && at >= start && at - start < room.size;
+inline size_t keyCount(const KeyChain& chain) {
+  return chain.before +
+         (chain.blocks.empty() ? 0 : static_cast<size_t>(chain.next - chain.blocks.back().get()));
 }
 
-// Key arrays of 8 MiB and more (the one list of the combined mode) stand in
-// aligned blocks advised as huge pages, as the store's blocks are:
-// the combined mode reserves room for the whole catalogue, which it fills,
-// sorts and reads in order. Smaller ones take their room from the key room
-// they were made with, if any and while it lasts, else from the heap.
-template <typename T>
-struct BlockAllocator {
-  using value_type = T;
-  using propagate_on_container_copy_assignment = std::true_type;
-  using propagate_on_container_move_assignment = std::true_type;
-  using propagate_on_container_swap = std::true_type;
-  KeyRoom* room = nullptr;
+// Adds a block behind the last, once that is full; throws std::bad_alloc.
+void growKeyChain(KeyChain& chain);
 
-  BlockAllocator() = default;
-  explicit BlockAllocator(KeyRoom* keyRoom) : room(keyRoom) {}
-  template <typename U>
-  explicit BlockAllocator(const BlockAllocator<U>& other) : room(other.room) {}
-  static constexpr size_t kLarge = size_t{8} << 20;
-  T* allocate(size_t n) {
-    size_t bytes = n * sizeof(T);
-    if (bytes < kLarge) {
-      void* p = room != nullptr ? takeKeyRoom(*room, bytes) : nullptr;
-      return static_cast<T*>(p != nullptr ? p : ::operator new(bytes));
-    }
-    void* p = ::operator new (bytes, std::align_val_t{kBlockAlignment});
-    adviseHugePages(p, bytes);
-    return static_cast<T*>(p);
+// Calls keys(const NameKey* first, size_t n) for each block's keys, in order.
+template <typename KeysFunction>
+void forEachKeyBlock(const KeyChain& chain, KeysFunction&& keys) {
+  for (size_t b = 0; b < chain.blocks.size(); ++b) {
+    const NameKey* first = chain.blocks[b].get();
+    const size_t n = b + 1 < chain.blocks.size()
+                         ? chain.blocks[b].get_deleter().bytes / sizeof(NameKey)
+                         : static_cast<size_t>(chain.next - first);
+    keys(first, n);
   }
-  void deallocate(T* p, size_t n) {
-    if (n * sizeof(T) < kLarge) {
-      if (room == nullptr || !inKeyRoom(*room, p)) ::operator delete(p);
-    } else {
-      ::operator delete (p, std::align_val_t{kBlockAlignment});
-    }
-  }
-  template <typename U>
-  bool operator==(const BlockAllocator<U>& other) const {
-    return room == other.room;
-  }
-  template <typename U>
-  bool operator!=(const BlockAllocator<U>& other) const {
-    return room != other.room;
-  }
-};
+}
 
-using KeyArray = std::vector<NameKey, BlockAllocator<NameKey>>;
+// Copies the chain's keys, in order, to to (room for keyCount of them),
+// freeing each block once it is copied; the chain then holds no block but
+// still counts its keys.
+void gatherKeys(KeyChain& chain, NameKey* to);
 
 struct FileList {
   uint32_t head = kNoEntry;   // the head entry, made with the list
   NameKey greatest{0, 0, 0};  // the greatest name filed so far
   bool ordered = true;        // keys are in name order
-  KeyArray keys;              // in arrival order while filing, in name order once ordered
+  KeyChain keys;              // in arrival order while filing
+  const NameKey* sorted = nullptr;  // once ordered: the keys in name order
   StoreChain chain;           // where the list's entries and texts are stored
 };
 
-inline bool isEmpty(const FileList& list) { return list.keys.empty(); }
+inline bool isEmpty(const FileList& list) { return keyCount(list.keys) == 0; }
 
-// An area's empty list with its head entry, its keys to take their room from
-// room (if not null), which must outlive the list; throws std::bad_alloc.
-FileList newFileList(FileStore& store, KeyRoom* room = nullptr);
+// The keys of an ordered list, in name order: keyCount(list.keys) of them.
+inline const NameKey* orderedKeys(const FileList& list) { return list.sorted; }
+
+// An area's empty list with its head entry; throws std::bad_alloc.
+FileList newFileList(FileStore& store);
 
 // Files an arrival: the new, filled entry with its name joins the list, which
 // is in name order again only once its order is completed. The order tells
@@ -174,7 +148,7 @@ void insertSorted(FileList& list, uint32_t entry, std::string_view name);
 // The same for an arrival whose key is made (its tie-break bit clear).
 inline void insertSorted(FileList& list, NameKey key) {
   bool greaterThere = false;
-  if (list.keys.empty() || key.high > list.greatest.high ||
+  if (isEmpty(list) || key.high > list.greatest.high ||
       (key.high == list.greatest.high && key.low > list.greatest.low)) {
     list.greatest = key;
   } else if (!sameName(key, list.greatest)) {
@@ -182,7 +156,8 @@ inline void insertSorted(FileList& list, NameKey key) {
   }
   // Written field by field into its place: a key made whole first would
   // take a trip through the stack.
-  NameKey& filed = list.keys.emplace_back();
+  if (list.keys.next == list.keys.end) growKeyChain(list.keys);
+  NameKey& filed = *list.keys.next++;
   filed.high = key.high;
   filed.low = key.low;
   filed.tag = key.tag | (greaterThere ? 1u : 0u);

@@ -4,62 +4,74 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "catalogue/area_lists.h"
+#include "tools/store_entries.h"
 
 namespace garnovik {
 namespace {
 
 std::string nameOf(size_t i) { return "F" + std::to_string(i) + ".ZIP"; }
 
-// The lists' arrays take their room from the key room, each on cache lines of
-// its own; one that outgrows the whole room moves to the heap with its keys,
-// and later takers still get room from what the room has left. Under the sanitizers, an
-// array in the room handed to the heap's delete fails the test.
-TEST(KeyRoom, ArraysTakeRoomFromItAndLeaveItWhenTheyOutgrowIt) {
+// A list's keys grow in blocks that never move: what a list takes follows
+// what it has kept (at most twice its keys, or a huge page more), and the
+// keys come out in arrival order, and gathered into one array in the same
+// order.
+TEST(KeyChain, GrowsInBlocksThatNeverMoveAndGathersInOrder) {
   FileStore store;
-  AreaLists lists;
-  createAreaLists(lists, 3, store);
-  EXPECT_EQ(lists.list[1].keys.capacity(), 0u);  // no room is taken before it is made
+  FileList list = newFileList(store);
+  EXPECT_TRUE(isEmpty(list));
+  EXPECT_EQ(keyCount(list.keys), 0u);
 
-  makeKeyRoom(lists.keyRoom, 3 * 100 * sizeof(NameKey) + 3 * 64);
-  EXPECT_EQ(lists.keyRoom.size % kHugePageSize, 0u);
-  for (int a = 1; a <= 2; ++a) lists.list[static_cast<size_t>(a)].keys.reserve(100);
-  const NameKey* first = lists.list[1].keys.data();
-  const NameKey* second = lists.list[2].keys.data();
-  EXPECT_TRUE(inKeyRoom(lists.keyRoom, first));
-  EXPECT_TRUE(inKeyRoom(lists.keyRoom, second));
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % 64, 0u);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(second) % 64, 0u);
-  EXPECT_GE(reinterpret_cast<uintptr_t>(second), reinterpret_cast<uintptr_t>(first + 100));
-
-  FileList& grown = lists.list[1];
-  const size_t count = kHugePageSize / sizeof(NameKey) + 1;
-  for (size_t i = 0; i < count; ++i) insertSorted(grown, static_cast<uint32_t>(i), nameOf(i));
-  EXPECT_FALSE(inKeyRoom(lists.keyRoom, grown.keys.data()));
-  ASSERT_EQ(grown.keys.size(), count);
+  const size_t count = 3 * kHugePageSize / sizeof(NameKey) + 5;
+  const NameKey* firstKey = nullptr;
   for (size_t i = 0; i < count; ++i) {
-    char name[kNameCapacity];
-    ASSERT_EQ(std::string(name, keyName(grown.keys[i], name)), nameOf(i));
-    ASSERT_EQ(keyEntry(grown.keys[i]), i);
+    insertSorted(list, static_cast<uint32_t>(i), nameOf(i));
+    if (i == 0) firstKey = list.keys.blocks.front().get();
+    if (i == 0 || i == 1000 || i + 1 == count) {
+      size_t room = 0;
+      for (const KeyBlock& block : list.keys.blocks) {
+        ASSERT_LE(block.get_deleter().bytes, kHugePageSize);
+        room += block.get_deleter().bytes;
+      }
+      EXPECT_LE(room, 2 * (i + 1) * sizeof(NameKey) + 1024) << i;
+    }
   }
+  EXPECT_EQ(list.keys.blocks.front().get(), firstKey);  // no block moved
+  EXPECT_GT(list.keys.blocks.size(), 3u);
+  ASSERT_EQ(keyCount(list.keys), count);
 
-  // More than the room has left comes from the heap; what fits, from the room.
-  lists.list[3].keys.reserve(lists.keyRoom.size / sizeof(NameKey));
-  EXPECT_FALSE(inKeyRoom(lists.keyRoom, lists.list[3].keys.data()));
-  FileList late = newFileList(store, &lists.keyRoom);
-  late.keys.reserve(10);
-  EXPECT_TRUE(inKeyRoom(lists.keyRoom, late.keys.data()));
+  auto expectArrivalOrder = [](const std::vector<NameKey>& keys, size_t n) {
+    ASSERT_EQ(keys.size(), n);
+    for (size_t i = 0; i < n; ++i) {
+      char name[kNameCapacity];
+      ASSERT_EQ(std::string(name, keyName(keys[i], name)), nameOf(i));
+      ASSERT_EQ(keyEntry(keys[i]), i);
+    }
+  };
+  expectArrivalOrder(keysOf(list), count);
+  std::vector<NameKey> gathered(count);
+  gatherKeys(list.keys, gathered.data());
+  EXPECT_TRUE(list.keys.blocks.empty());  // every block is freed
+  EXPECT_EQ(keyCount(list.keys), count);
+  expectArrivalOrder(gathered, count);
 }
 
-TEST(KeyRoom, ListsWithoutRoomUseTheHeap) {
+// Lists that keep a few keys each take a kilobyte each, whatever the
+// catalogue holds.
+TEST(KeyChain, SmallListsTakeAKilobyte) {
   FileStore store;
-  KeyRoom room;  // never made
-  FileList list = newFileList(store, &room);
-  list.keys.reserve(10);
-  EXPECT_NE(list.keys.data(), nullptr);
-  EXPECT_FALSE(inKeyRoom(room, list.keys.data()));
-  EXPECT_EQ(takeKeyRoom(room, 16), nullptr);
+  AreaLists lists;
+  createAreaLists(lists, 50, store);
+  for (int a = 1; a <= 50; ++a) {
+    insertSorted(lists.list[static_cast<size_t>(a)], static_cast<uint32_t>(a), nameOf(a));
+  }
+  for (int a = 1; a <= 50; ++a) {
+    const KeyChain& keys = lists.list[static_cast<size_t>(a)].keys;
+    ASSERT_EQ(keys.blocks.size(), 1u);
+    EXPECT_EQ(keys.blocks.front().get_deleter().bytes, 1024u);
+  }
 }
 
 }  // namespace

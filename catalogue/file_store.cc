@@ -1,7 +1,6 @@
 #include "catalogue/file_store.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 namespace garnovik {
@@ -36,21 +35,5 @@ void carveChunk(FileStore& store, StoreChain& chain) {
 
 static_assert(kStoreLimit / kEntryStep <= kMaxEntries, "every index is below kMaxEntries");
 static_assert(kMostEntry <= kFirstChunk, "the first chunk holds an entry with its texts");
-
-void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view description,
-                   std::string_view password) {
-  description = description.substr(0, kDescriptionCapacity);
-  password = password.substr(0, kPasswordCapacity);
-  char* at = entryTextSpace(store, store.chain);
-  std::memcpy(at, description.data(), description.size());
-  std::memcpy(at + description.size(), password.data(), password.size());
-  keepEntryTexts(store.chain, entry, description.size(), password.size());
-}
-
-void setShortEntryText(FileStore& store, ShortEntry& entry, std::string_view description) {
-  description = description.substr(0, kDescriptionCapacity);
-  std::memcpy(entryTextSpace(store, store.chain), description.data(), description.size());
-  keepShortEntryText(store.chain, entry, description.size());
-}
 
 }  // namespace garnovik

@@ -1,9 +1,11 @@
 // Where every listed file's entry and texts live for the whole run: each
 // entry followed by its texts (description, then password) in blocks of one
 // huge page each, the entry referred to by index (its place in the blocks, in
-// steps of four bytes). An entry is a FileEntry, or in the short layout a
-// ShortEntry, which keeps only what that layout shows. Nothing is freed
-// before the end of the run.
+// steps of four bytes). A store holds entries of one kind, which it records:
+// FileEntry, or ShortEntry for a listing that shows only a file's name, K
+// and description. Readers get entries through withStoreKind, so that none
+// can read an entry as the other kind. Nothing is freed before the end of
+// the run.
 //
 // Each list fills chunks of its own, carved from the blocks as it grows (a
 // chain): a list's entries stand close together, and each entry's texts right
@@ -13,6 +15,7 @@
 #ifndef GARNOVIK_CATALOGUE_FILE_STORE_H_
 #define GARNOVIK_CATALOGUE_FILE_STORE_H_
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -88,11 +91,13 @@ struct StoreChain {
   uint32_t size = 0;  // 0 before the first
 };
 
+enum class StoreKind : uint8_t { kFile, kShort };  // FileEntry, ShortEntry
+
 struct FileStore {
   std::vector<std::unique_ptr<StoreBlock>> blocks;
   uint64_t top = 0;  // places below this are carved
   uint32_t entryCount = 0;
-  StoreChain chain;  // for entries that belong to no list's chain
+  StoreKind kind = StoreKind::kFile;  // the kind of every entry, set before the first
 };
 
 // Every entry's index is below this.
@@ -110,20 +115,46 @@ inline const char* entryPlace(const FileStore& store, uint32_t index) {
   return storePlace(store, uint64_t{index} * kEntryStep);
 }
 
-inline ShortEntry& shortEntryAt(FileStore& store, uint32_t index) {
-  return *std::launder(
-      reinterpret_cast<ShortEntry*>(storePlace(store, uint64_t{index} * kEntryStep)));
+// An entry of kind Entry, as the tag that withStoreKind hands over.
+template <typename E>
+struct EntryType {
+  using Entry = E;
+};
+
+template <typename Entry>
+constexpr StoreKind kindOf(EntryType<Entry>);
+template <>
+constexpr StoreKind kindOf(EntryType<FileEntry>) {
+  return StoreKind::kFile;
 }
-inline const ShortEntry& shortEntryAt(const FileStore& store, uint32_t index) {
-  return *std::launder(reinterpret_cast<const ShortEntry*>(entryPlace(store, index)));
+template <>
+constexpr StoreKind kindOf(EntryType<ShortEntry>) {
+  return StoreKind::kShort;
 }
 
-inline FileEntry& entryAt(FileStore& store, uint32_t index) {
-  return *std::launder(
-      reinterpret_cast<FileEntry*>(storePlace(store, uint64_t{index} * kEntryStep)));
+// Calls visit(EntryType<Entry>{}) with the store's own kind of entry.
+template <typename Visit>
+inline void withStoreKind(const FileStore& store, Visit&& visit) {
+  if (store.kind == StoreKind::kShort) {
+    visit(EntryType<ShortEntry>{});
+  } else {
+    visit(EntryType<FileEntry>{});
+  }
+}
+
+// The entry at index, of the kind the type names: that of withStoreKind, or
+// of the maker that set the store's kind.
+template <typename Entry>
+inline const Entry& entryAt(const FileStore& store, uint32_t index, EntryType<Entry> type) {
+  assert(store.kind == kindOf(type));
+  (void)type;
+  return *std::launder(reinterpret_cast<const Entry*>(entryPlace(store, index)));
 }
 inline const FileEntry& entryAt(const FileStore& store, uint32_t index) {
-  return *std::launder(reinterpret_cast<const FileEntry*>(entryPlace(store, index)));
+  return entryAt(store, index, EntryType<FileEntry>{});
+}
+inline const ShortEntry& shortEntryAt(const FileStore& store, uint32_t index) {
+  return entryAt(store, index, EntryType<ShortEntry>{});
 }
 
 // Each entry gets room for itself and texts of full capacity in its chunk, so
@@ -162,31 +193,10 @@ inline uint32_t newFileEntry(FileStore& store, StoreChain& chain) {
   new (room.at) FileEntry{};
   return room.index;
 }
-inline uint32_t newFileEntry(FileStore& store) { return newFileEntry(store, store.chain); }
 
-// The same for a short entry, made with its K and no description.
-inline uint32_t newShortEntry(FileStore& store, StoreChain& chain, int32_t size) {
-  const EntryRoom room = takeEntryRoom(store, chain, sizeof(ShortEntry));
-  new (room.at) ShortEntry{static_cast<uint32_t>(sizeInThousands(size)), 0};
-  return room.index;
-}
-inline uint32_t newShortEntry(FileStore& store, int32_t size) {
-  return newShortEntry(store, store.chain, size);
-}
-
-// Stores the texts (cut to their capacities) of the entry made last in the
-// store's own chain.
-void setEntryTexts(FileStore& store, FileEntry& entry, std::string_view description,
-                   std::string_view password);
-
-// The same in two steps, for a caller that copies the texts straight into
-// the store: the room behind the chain's last entry, made just before, for a
-// description and a password of full capacity; then how much of it the
-// entry's texts took.
-inline char* entryTextSpace(FileStore& store, StoreChain& chain) {
-  return storePlace(store, chain.next);
-}
-// Moves the chain past texts of taken bytes, to the next entry's step.
+// Once an entry's texts are copied into the room behind it (taken with it,
+// for a description and a password of full capacity), how much of it they
+// took. Moves the chain past texts of taken bytes, to the next entry's step.
 inline void passEntryTexts(StoreChain& chain, size_t taken) {
   chain.next += (taken + kEntryStep - 1) / kEntryStep * kEntryStep;
 }
@@ -202,10 +212,6 @@ inline void keepShortEntryText(StoreChain& chain, ShortEntry& entry, size_t desc
   entry.descriptionLength = static_cast<uint32_t>(descriptionLength);
   passEntryTexts(chain, descriptionLength);
 }
-
-// Stores the description (cut to its capacity) of the short entry made last
-// in the store's own chain.
-void setShortEntryText(FileStore& store, ShortEntry& entry, std::string_view description);
 
 // The texts behind an entry in the store.
 inline const char* entryTexts(const FileEntry& entry) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tools/store_entries.h"
 
 namespace garnovik {
 namespace {
@@ -18,48 +21,40 @@ struct Stored {
 };
 
 // Files n entries into each of the chains in turn, as a scan meets records
-// of interleaved areas, each with texts of its own: short entries (with a
-// size of k thousand and 999 bytes, no password) in the chains from
-// firstShort on.
+// of interleaved areas, each with texts of its own, of the store's kind:
+// short entries have a size of k thousand and 999 bytes and no password.
 std::vector<std::vector<Stored>> fillInTurn(FileStore& store, std::vector<StoreChain>& chains,
-                                            int n, size_t firstShort = SIZE_MAX) {
+                                            int n) {
   std::vector<std::vector<Stored>> stored(chains.size());
   for (int k = 0; k < n; ++k) {
     for (size_t c = 0; c < chains.size(); ++c) {
       Stored s;
       s.description = std::string(static_cast<size_t>(k % 61), static_cast<char>('a' + c));
-      char* at;
-      if (c >= firstShort) {
-        s.index = newShortEntry(store, chains[c], k * 1000 + 999);
-        at = entryTextSpace(store, chains[c]);
-        s.description.copy(at, s.description.size());
-        keepShortEntryText(chains[c], shortEntryAt(store, s.index), s.description.size());
-        stored[c].push_back(s);
-        continue;
+      if (store.kind == StoreKind::kShort) {
+        s.index = addShortEntry(store, chains[c], k * 1000 + 999, s.description);
+        s.description.resize(std::min<size_t>(s.description.size(), kDescriptionCapacity));
+      } else {
+        s.password = std::to_string(k % 1000);
+        FileEntry fields{};
+        fields.size = k;
+        s.index = addFileEntry(store, chains[c], fields, s.description, s.password);
       }
-      s.index = newFileEntry(store, chains[c]);
-      s.password = std::to_string(k % 1000);
-      FileEntry& e = entryAt(store, s.index);
-      e.size = k;
-      at = entryTextSpace(store, chains[c]);
-      s.description.copy(at, s.description.size());
-      s.password.copy(at + s.description.size(), s.password.size());
-      keepEntryTexts(chains[c], e, s.description.size(), s.password.size());
       stored[c].push_back(s);
     }
   }
   return stored;
 }
 
-// Chains of both kinds of entry, in one store.
+// Chains of either kind of entry, in one store.
 TEST(FileStore, InterleavedChainsKeepTheirArrivalOrderAndTexts) {
+  for (StoreKind kind : {StoreKind::kFile, StoreKind::kShort}) {
   FileStore store;
+  store.kind = kind;
   std::vector<StoreChain> chains(6);
   // Enough for every chain to pass its largest chunk size and the first
   // block's end.
   const int n = 40000;
-  const size_t firstShort = 3;
-  auto stored = fillInTurn(store, chains, n, firstShort);
+  auto stored = fillInTurn(store, chains, n);
   EXPECT_EQ(store.entryCount, 6u * n);
   EXPECT_GT(store.blocks.size(), 1u);
   std::vector<bool> used(entryIndexLimit(store), false);
@@ -74,7 +69,7 @@ TEST(FileStore, InterleavedChainsKeepTheirArrivalOrderAndTexts) {
       EXPECT_FALSE(used[s.index]);  // no two entries share an index
       used[s.index] = true;
       const char* place = entryPlace(store, s.index);
-      if (c >= firstShort) {
+      if (kind == StoreKind::kShort) {
         const ShortEntry& e = shortEntryAt(store, s.index);
         ASSERT_EQ(e.sizeInThousands, k == 0 ? 1u : k);
         ASSERT_EQ(entryDescription(e), s.description);
@@ -87,6 +82,7 @@ TEST(FileStore, InterleavedChainsKeepTheirArrivalOrderAndTexts) {
       ASSERT_EQ(entryPassword(e), s.password);
       ASSERT_EQ(entryDescription(e).data(), place + sizeof(FileEntry));
     }
+  }
   }
 }
 
@@ -127,7 +123,11 @@ TEST(FileStore, SizesInThousandsOfBytes) {
     int32_t size;
     int32_t k;
   } cases[] = {
+      {INT32_MIN, 1},
+      {-5, 1},
       {0, 1},
+      {999, 1},
+      {1999, 1},
       {999, 1},
       {1999, 1},
       {2000, 2},
@@ -141,26 +141,6 @@ TEST(FileStore, SizesInThousandsOfBytes) {
       {INT32_MAX, 2147483},
   };
   for (const Case& c : cases) EXPECT_EQ(sizeInThousands(c.size), c.k) << c.size;
-}
-
-TEST(FileStore, TextsAreKeptAndCut) {
-  FileStore store;
-  uint32_t i = newFileEntry(store);
-  setEntryTexts(store, entryAt(store, i), std::string(70, 'd'), "SECRETPASSWORD99");
-  uint32_t j = newFileEntry(store);
-  setEntryTexts(store, entryAt(store, j), "", "P");
-  EXPECT_EQ(entryDescription(entryAt(store, i)), std::string(60, 'd'));
-  EXPECT_EQ(entryPassword(entryAt(store, i)), "SECRETPASSWORD");
-  EXPECT_EQ(entryDescription(entryAt(store, j)), "");
-  EXPECT_EQ(entryPassword(entryAt(store, j)), "P");
-  // A short entry keeps every K, and its description cut the same way.
-  uint32_t k = newShortEntry(store, INT32_MAX);
-  setShortEntryText(store, shortEntryAt(store, k), std::string(70, 'e'));
-  uint32_t m = newShortEntry(store, INT32_MIN);
-  EXPECT_EQ(shortEntryAt(store, k).sizeInThousands, 2147483u);
-  EXPECT_EQ(entryDescription(shortEntryAt(store, k)), std::string(60, 'e'));
-  EXPECT_EQ(shortEntryAt(store, m).sizeInThousands, 1u);
-  EXPECT_EQ(entryDescription(shortEntryAt(store, m)), "");
 }
 
 }  // namespace

@@ -190,10 +190,9 @@ std::unique_ptr<NameKey[]> newScratch(size_t n) {
                                         NameKey[n < kScratchKeys ? n : kScratchKeys]);
 }
 
-// Puts one list's keys, which arrived in arrival order, in name order.
-void orderList(FileList& list, NameKey* scratch) {
-  NameKey* keys = list.keys.data();
-  const size_t n = list.keys.size();
+// Puts one list's keys, gathered at keys in arrival order, in name order.
+void orderList(FileList& list, NameKey* keys, NameKey* scratch) {
+  const size_t n = keyCount(list.keys);
   radixSort(keys, n, 0, scratch);
   for (size_t g = 1; g < n; ++g) {
     if (!sameName(keys[g], keys[g - 1])) continue;
@@ -210,27 +209,34 @@ void orderList(FileList& list, NameKey* scratch) {
     if (!emptyName && !greaterAtArrival(second)) std::swap(keys[h - 2], keys[h - 1]);
     g = h;
   }
+  list.sorted = keys;
   list.ordered = true;
 }
 
 }  // namespace
 
-void completeFileOrder(FileList& list) {
-  if (list.ordered) return;
-  std::unique_ptr<NameKey[]> scratch = newScratch(list.keys.size());
-  orderList(list, scratch.get());
-}
-
 void completeAreaOrders(AreaLists& lists) {
   size_t most = 0;
+  size_t all = 0;
   for (int a = 1; a <= lists.count; ++a) {
     const FileList& list = lists.list[static_cast<size_t>(a)];
-    if (!list.ordered && list.keys.size() > most) most = list.keys.size();
+    const size_t n = keyCount(list.keys);
+    if (list.ordered || n == 0) continue;
+    most = n > most ? n : most;
+    all += n;
   }
+  if (all == 0) return;
+  // One array for every list's keys: a few huge pages where there are many
+  // lists, rather than small pages for each.
+  lists.sortedKeys = newKeyBlock(all);
   std::unique_ptr<NameKey[]> scratch = newScratch(most);
+  NameKey* at = lists.sortedKeys.get();
   for (int a = 1; a <= lists.count; ++a) {
     FileList& list = lists.list[static_cast<size_t>(a)];
-    if (!list.ordered) orderList(list, scratch.get());
+    if (list.ordered || isEmpty(list)) continue;
+    gatherKeys(list.keys, at);
+    orderList(list, at, scratch.get());
+    at += keyCount(list.keys);
   }
 }
 

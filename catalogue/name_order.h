@@ -13,13 +13,12 @@
 
 namespace garnovik {
 
-// Puts the list's keys in name order, by a radix sort; it cannot fail. Runs
-// of keys up to a few megabytes go through a scratch area made for the sort,
-// the largest are sorted in place (and without memory for the scratch area,
-// all of them).
-void completeFileOrder(FileList& list);
-
-// The same for every area's list, with one scratch area for them all.
+// Puts every area's list in name order, by a radix sort, once after the
+// scan: the lists' keys are gathered into one array (each block freed as it
+// is read), each list's keys sorted where they land. Runs of keys up to a few megabytes go through one scratch area made
+// for the sort, the largest are sorted in place (and without memory for the
+// scratch area, all of them). Throws std::bad_alloc when the array cannot be
+// made.
 void completeAreaOrders(AreaLists& lists);
 
 }  // namespace garnovik

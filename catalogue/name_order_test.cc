@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tools/store_entries.h"
 
 namespace garnovik {
 namespace {
@@ -20,18 +23,20 @@ std::string nameOf(const NameKey& key) {
 // Files names in arrival order and returns the arrival numbers in list order.
 std::vector<int> fastOrder(const std::vector<std::string>& names) {
   FileStore store;
-  FileList list = newFileList(store);
+  auto lists = std::make_unique<AreaLists>();
+  createAreaLists(*lists, 1, store);
+  FileList& list = lists->list[1];
   std::vector<uint32_t> indices;
   for (const std::string& name : names) {
-    indices.push_back(newFileEntry(store));
+    indices.push_back(newFileEntry(store, list.chain));
     insertSorted(list, indices.back(), name);
   }
-  completeFileOrder(list);
-  EXPECT_EQ(list.keys.size(), names.size());
+  completeAreaOrders(*lists);
+  EXPECT_EQ(keyCount(list.keys), names.size());
   std::vector<int> arrivalOf(entryIndexLimit(store), -1);
   for (size_t k = 0; k < indices.size(); ++k) arrivalOf[indices[k]] = static_cast<int>(k);
   std::vector<int> order;
-  for (const NameKey& key : list.keys) {
+  for (const NameKey& key : keysOf(list)) {
     int k = arrivalOf[keyEntry(key)];
     order.push_back(k);
     if (k >= 0) {
@@ -266,7 +271,8 @@ TEST(NameOrder, AreaListsOfEverySizeShareTheSort) {
   std::mt19937 random(2412);
   const size_t sizes[] = {0, 6000, 40, 1200, 1};
   FileStore store;
-  AreaLists lists;
+  auto owned = std::make_unique<AreaLists>();
+  AreaLists& lists = *owned;
   createAreaLists(lists, 5, store);
   std::vector<std::vector<std::string>> names(5);
   std::vector<std::vector<uint32_t>> entries(5);
@@ -284,7 +290,7 @@ TEST(NameOrder, AreaListsOfEverySizeShareTheSort) {
     const FileList& list = lists.list[a + 1];
     ASSERT_TRUE(list.ordered);
     std::vector<int> order;
-    for (const NameKey& key : list.keys) {
+    for (const NameKey& key : keysOf(list)) {
       auto at = std::find(entries[a].begin(), entries[a].end(), keyEntry(key));
       order.push_back(static_cast<int>(at - entries[a].begin()));
     }
@@ -294,18 +300,20 @@ TEST(NameOrder, AreaListsOfEverySizeShareTheSort) {
 
 TEST(NameOrder, ManyEntriesSpanBlocks) {
   FileStore store;
-  FileList list = newFileList(store);
+  auto lists = std::make_unique<AreaLists>();
+  createAreaLists(*lists, 1, store);
+  FileList& list = lists->list[1];
   const int n = 40000;  // more than one block of entries and of texts
   for (int k = n - 1; k >= 0; --k) {
     char name[24];
     std::snprintf(name, sizeof name, "F%07d.ZIP", k);
-    uint32_t i = newFileEntry(store);
-    setEntryTexts(store, entryAt(store, i), std::string(60, static_cast<char>('a' + k % 26)), "");
+    uint32_t i = addFileEntry(store, list.chain, FileEntry{},
+                              std::string(60, static_cast<char>('a' + k % 26)), "");
     insertSorted(list, i, name);
   }
-  completeFileOrder(list);
+  completeAreaOrders(*lists);
   int k = 0;
-  for (const NameKey& key : list.keys) {
+  for (const NameKey& key : keysOf(list)) {
     char name[24];
     std::snprintf(name, sizeof name, "F%07d.ZIP", k);
     ASSERT_EQ(nameOf(key), name);

@@ -15,7 +15,10 @@ Selection makeSelection(const ConfigValues& config, const IncludeMap& include, b
   selection.passwords = passwordSwitch(config);
   selection.offline = offlineSwitch(config);
   selection.combined = combined;
-  selection.shortLayout = !longLayout(config);
+  // The entries keep what the layout shows; the writer reads them by the
+  // kind the store records.
+  store.kind = longLayout(config) ? StoreKind::kFile : StoreKind::kShort;
+  selection.shortLayout = store.kind == StoreKind::kShort;
   selection.include = &include;
   selection.lists = &lists;
   selection.store = &store;
@@ -72,7 +75,7 @@ inline void selectFields(Selection& s, ByteRange record) {
   // and its keys), far more than the processor follows by itself: ask for
   // their next lines before they are written, or each new line waits for
   // memory.
-  prefetchForWrite(list.keys.data() + list.keys.size(), 64);
+  prefetchForWrite(list.keys.next, 64);
   if (s.shortLayout) {
     const EntryRoom room = takeEntryRoom(store, list.chain, sizeof(ShortEntry));
     // The key first: the stores into the store below may be any object's
@@ -123,28 +126,6 @@ inline void selectOne(Selection& s, ByteRange record) {
 NameKey recordNameKey(ByteRange record, uint32_t entry) { return nameKeyOf(record, entry); }
 
 void selectRecord(Selection& s, ByteRange record) { selectOne(s, record); }
-
-void expectRecordsHandler(void* selection, size_t records) {
-  Selection& s = *static_cast<Selection*>(selection);
-  if (s.lists->count < 1) return;
-  if (s.combined) {
-    s.lists->list[1].keys.reserve(records);
-    return;
-  }
-  // Only the selected areas' lists are filled: room for an even share each,
-  // and an eighth more (areas of the same size differ by chance; a list that
-  // outgrows its room grows as it must). The room is one stretch, reserved;
-  // its pages are made as the lists fill it.
-  int selected = 0;
-  for (int a = 1; a <= s.lists->count; ++a) selected += isSelected(*s.include, a) ? 1 : 0;
-  if (selected == 0) return;
-  const size_t even = records / static_cast<size_t>(selected) + 1;
-  const size_t share = even + even / 8;
-  makeKeyRoom(s.lists->keyRoom, static_cast<size_t>(selected) * (share * sizeof(NameKey) + 64));
-  for (int a = 1; a <= s.lists->count; ++a) {
-    if (isSelected(*s.include, a)) s.lists->list[static_cast<size_t>(a)].keys.reserve(share);
-  }
-}
 
 void selectRecordsHandler(void* selection, const RecordBlock& block) {
   // A copy of its own, which no store into the tables can touch: its fields

@@ -20,6 +20,8 @@ struct Selection {
   FileStore* store = nullptr;
 };
 
+// Also sets the kind of entries the store holds: short ones unless the
+// listing is in the long layout.
 Selection makeSelection(const ConfigValues& config, const IncludeMap& include, bool combined,
                         AreaLists& lists, FileStore& store);
 
@@ -41,11 +43,6 @@ NameKey recordNameKey(ByteRange record, uint32_t entry);
 // selectRecord for every record of a block, in the catalogue scan's handler
 // form.
 void selectRecordsHandler(void* selection, const RecordBlock& block);
-
-// Told how many records the catalogue holds: in combined mode the one list
-// makes room for them all at once, in the normal mode every selected area's
-// list for an even share of them. Throws std::bad_alloc.
-void expectRecordsHandler(void* selection, size_t records);
 
 }  // namespace garnovik
 

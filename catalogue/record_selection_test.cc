@@ -11,6 +11,7 @@
 #include "hostdata/catalogue_format.h"
 #include "hostdata/length_prefixed.h"
 #include "tools/fixture_builder.h"
+#include "tools/store_entries.h"
 
 namespace garnovik {
 namespace {
@@ -45,9 +46,8 @@ struct Board {
   std::string listed() {
     std::string out;
     for (int a = 1; a <= areas->count; ++a) {
-      FileList& list = areas->list[static_cast<size_t>(a)];
-      completeFileOrder(list);
-      for (const NameKey& key : list.keys) {
+      completeAreaOrders(*areas);
+      for (const NameKey& key : keysOf(areas->list[static_cast<size_t>(a)])) {
         out += (out.empty() ? "" : " ") + std::to_string(a) + ":" + nameOf(key);
       }
     }
@@ -135,14 +135,14 @@ TEST(SelectRecord, FieldsAreCopiedAndCut) {
       makeSelection(board.config, board.include, false, *board.areas, board.store);
   selectRecord(selection, ByteRange{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 
-  FileList& list = board.areas->list[1];
-  completeFileOrder(list);
-  ASSERT_EQ(list.keys.size(), 2u);
-  const FileEntry& first = entryAt(board.store, keyEntry(list.keys[0]));
-  EXPECT_EQ(nameOf(list.keys[0]), "ABCDEFGHIJKL");
+  completeAreaOrders(*board.areas);
+  const std::vector<NameKey> keys = keysOf(board.areas->list[1]);
+  ASSERT_EQ(keys.size(), 2u);
+  const FileEntry& first = entryAt(board.store, keyEntry(keys[0]));
+  EXPECT_EQ(nameOf(keys[0]), "ABCDEFGHIJKL");
   EXPECT_EQ(entryPassword(first), "XYZ");
-  const FileEntry& e = entryAt(board.store, keyEntry(list.keys[1]));
-  EXPECT_EQ(nameOf(list.keys[1]), "README.TXT");
+  const FileEntry& e = entryAt(board.store, keyEntry(keys[1]));
+  EXPECT_EQ(nameOf(keys[1]), "README.TXT");
   EXPECT_EQ(entryPassword(e), "SECRET");
   EXPECT_EQ(entryDescription(e), std::string(60, 'd'));
   EXPECT_EQ(e.size, -5);
@@ -164,14 +164,14 @@ TEST(SelectRecord, ShortLayoutKeepsTheSizeInThousandsAndTheDescription) {
     f = named("EMPTY.TXT", 1);
     f.size = -5;
     board.file(f, false);
-    FileList& list = board.areas->list[1];
-    completeFileOrder(list);
-    ASSERT_EQ(list.keys.size(), 2u) << layout;
-    EXPECT_EQ(nameOf(list.keys[0]), "EMPTY.TXT");
-    const ShortEntry& empty = shortEntryAt(board.store, keyEntry(list.keys[0]));
+    completeAreaOrders(*board.areas);
+    const std::vector<NameKey> keys = keysOf(board.areas->list[1]);
+    ASSERT_EQ(keys.size(), 2u) << layout;
+    EXPECT_EQ(nameOf(keys[0]), "EMPTY.TXT");
+    const ShortEntry& empty = shortEntryAt(board.store, keyEntry(keys[0]));
     EXPECT_EQ(empty.sizeInThousands, 1u) << layout;
     EXPECT_EQ(entryDescription(empty), "") << layout;
-    const ShortEntry& e = shortEntryAt(board.store, keyEntry(list.keys[1]));
+    const ShortEntry& e = shortEntryAt(board.store, keyEntry(keys[1]));
     EXPECT_EQ(e.sizeInThousands, 2394u) << layout;
     EXPECT_EQ(entryDescription(e), std::string(60, 'd')) << layout;
   }
@@ -202,36 +202,6 @@ TEST(SelectRecord, RecordNameKeyMatchesTheCopiedName) {
     ASSERT_EQ(key.low, expected.low) << round;
     ASSERT_EQ(key.tag, expected.tag) << round;
   }
-}
-
-// Room is made ahead only in the lists that records can reach: the selected
-// areas' in the normal mode, the one list in the combined mode.
-TEST(SelectRecord, RoomIsMadeForTheSelectedAreasOnly) {
-  Board board(4, "Y", "Y", "2,3");
-  Selection normal = makeSelection(board.config, board.include, false, *board.areas, board.store);
-  expectRecordsHandler(&normal, 1000);
-  EXPECT_EQ(board.areas->list[1].keys.capacity(), 0u);
-  EXPECT_GE(board.areas->list[2].keys.capacity(), 500u);
-  EXPECT_GE(board.areas->list[3].keys.capacity(), 500u);
-  EXPECT_EQ(board.areas->list[4].keys.capacity(), 0u);
-  EXPECT_TRUE(inKeyRoom(board.areas->keyRoom, board.areas->list[2].keys.data()));
-  EXPECT_TRUE(inKeyRoom(board.areas->keyRoom, board.areas->list[3].keys.data()));
-  board.file(named("A.ZIP", 2), false);
-  board.file(named("B.ZIP", 1), false);
-  EXPECT_EQ(board.listed(), "2:A.ZIP");
-
-  Board combined(4, "Y", "Y", "2,3");
-  Selection one =
-      makeSelection(combined.config, combined.include, true, *combined.areas, combined.store);
-  expectRecordsHandler(&one, 1000);
-  EXPECT_GE(combined.areas->list[1].keys.capacity(), 1000u);
-  EXPECT_EQ(combined.areas->list[2].keys.capacity(), 0u);
-
-  Board none(4, "Y", "Y", "7");
-  Selection nothing = makeSelection(none.config, none.include, false, *none.areas, none.store);
-  expectRecordsHandler(&nothing, 1000);
-  for (int a = 1; a <= 4; ++a)
-    EXPECT_EQ(none.areas->list[static_cast<size_t>(a)].keys.capacity(), 0u);
 }
 
 }  // namespace

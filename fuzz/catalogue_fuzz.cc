@@ -35,13 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int a = 1; a <= state->lists.count; ++a) {
       const FileList& list = state->lists.list[static_cast<size_t>(a)];
       if (!list.ordered) __builtin_trap();
-      for (size_t k = 1; k < list.keys.size(); ++k) {
+      const NameKey* keys = orderedKeys(list);
+      const size_t n = keyCount(list.keys);
+      for (size_t k = 1; k < n; ++k) {
         // Names ascend; equal names stand together.
-        const NameKey& a = list.keys[k - 1];
-        const NameKey& b = list.keys[k];
+        const NameKey& a = keys[k - 1];
+        const NameKey& b = keys[k];
         if (a.high > b.high || (a.high == b.high && a.low > b.low)) __builtin_trap();
       }
-      listed += static_cast<uint32_t>(list.keys.size());
+      listed += static_cast<uint32_t>(n);
     }
     if (listed + static_cast<uint32_t>(state->lists.count) != state->store.entryCount) {
       __builtin_trap();

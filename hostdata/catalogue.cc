@@ -30,8 +30,7 @@ size_t decodeSlotLength(ByteRange header) {
 }
 
 void scanCatalogue(const std::string& dosPath, const LocatedFile& location,
-                   RecordBlockHandler handler, void* context, InputIdentities* inputs,
-                   RecordCountHandler counted) {
+                   RecordBlockHandler handler, void* context, InputIdentities* inputs) {
   InputFile file;
   if (!location.found) {
     fail(fillMessage(kCannotLocate, dosPath), fileReason(location.shown, errorText(location.error)));
@@ -46,11 +45,6 @@ void scanCatalogue(const std::string& dosPath, const LocatedFile& location,
   const size_t slot = decodeSlotLength(ByteRange{header, got});
   if (slot == 0) failDamagedHeader(dosPath, file);
   seekInput(file, static_cast<int64_t>(slot));
-  if (counted != nullptr) {
-    int64_t size = inputSize(file);
-    size_t body = size > static_cast<int64_t>(slot) ? static_cast<size_t>(size) - slot : 0;
-    counted(context, body / slot + (body % slot >= kMinRecordLength ? 1 : 0));
-  }
 
   const size_t slotsPerBlock = kBlockTarget / slot > 0 ? kBlockTarget / slot : 1;
   std::vector<uint8_t> block(slotsPerBlock * slot);

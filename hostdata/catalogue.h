@@ -44,18 +44,13 @@ inline void forEachRecord(const RecordBlock& block, RecordFunction&& record) {
 // Called with every block of records, in file order.
 using RecordBlockHandler = void (*)(void* context, const RecordBlock& block);
 
-// Told once, before the first record, how many records the catalogue holds
-// as its size stands then.
-using RecordCountHandler = void (*)(void* context, size_t records);
-
 // Reads the catalogue found at location; dosPath is the path as the host
 // wrote it, which the messages show. A catalogue of 0 bytes holds no records.
 // Throws "Cannot locate" when it is missing, "Cannot read ...: damaged header"
 // when its header is cut short or its slot length cannot hold the fields, and
 // "Cannot read" on a read error. The file is read in large blocks, streamed.
 void scanCatalogue(const std::string& dosPath, const LocatedFile& location,
-                   RecordBlockHandler handler, void* context, InputIdentities* inputs = nullptr,
-                   RecordCountHandler counted = nullptr);
+                   RecordBlockHandler handler, void* context, InputIdentities* inputs = nullptr);
 
 }  // namespace garnovik
 

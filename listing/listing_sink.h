@@ -1,10 +1,9 @@
 // Where the writer's text goes: a sink takes the listing in parts, in order.
-// The listing file is one sink (file_sink.h); a string is another, for tests.
+// The listing file is the program's one sink (file_sink.h).
 #ifndef GARNOVIK_LISTING_LISTING_SINK_H_
 #define GARNOVIK_LISTING_LISTING_SINK_H_
 
 #include <cstddef>
-#include <string>
 
 namespace garnovik {
 
@@ -16,14 +15,6 @@ struct ListingSink {
 
  protected:
   ~ListingSink() = default;
-};
-
-// Keeps the listing in memory.
-struct StringSink final : ListingSink {
-  std::string text;
-  bool flushed = false;
-  void append(const char* data, size_t size) override { text.append(data, size); }
-  void flush() override { flushed = true; }
 };
 
 }  // namespace garnovik

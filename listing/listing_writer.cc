@@ -147,7 +147,9 @@ inline char* putDescription(char* p, std::string_view description) {
   return p + description.size();
 }
 
-char* putShortEntry(char* p, const NameKey& key, const ShortEntry& e) {
+// An entry in the short layout, which shows only the name, K and the
+// description.
+char* putEntry(char* p, const NameKey& key, const ShortEntry& e, char, char) {
   p = putLineBreak(p);
   p = putKeyName(p, key);
   *p++ = ' ';
@@ -156,7 +158,8 @@ char* putShortEntry(char* p, const NameKey& key, const ShortEntry& e) {
   return putDescription(p, entryDescription(e));
 }
 
-char* putLongEntry(char* p, const NameKey& key, const FileEntry& e, char passwords, char offline) {
+// An entry in the long layout.
+char* putEntry(char* p, const NameKey& key, const FileEntry& e, char passwords, char offline) {
   p = putLineBreak(p);
   p = putKeyName(p, key);
   p = put(p, "  Size: ");
@@ -217,11 +220,11 @@ struct Part {
 // key, entry index) formats it, each entry fetched ahead of its use. Kept out
 // of writeListing, so that the loop holds its few values in registers.
 template <typename PutEntry>
-GARNOVIK_NOINLINE void putEntries(Part& part, const FileStore& store, const KeyArray& keys,
+GARNOVIK_NOINLINE void putEntries(Part& part, const FileStore& store, const FileList& list,
                                   size_t descriptionEnd, PutEntry putEntry) {
   constexpr size_t kAhead = 16;
-  const NameKey* key = keys.data();
-  const size_t n = keys.size();
+  const NameKey* key = orderedKeys(list);
+  const size_t n = keyCount(list.keys);
   // The part's end, kept here: the entries' bytes may be any object's to the
   // compiler, which would otherwise read the part back after each.
   const char* start = part.bytes.get();
@@ -249,7 +252,6 @@ GARNOVIK_NOINLINE void putEntries(Part& part, const FileStore& store, const KeyA
 void writeListing(const ListingJob& job, ListingSink& sink) {
   const ConfigValues& config = *job.config;
   const std::string& title = listingTitle(config);
-  const bool inLongLayout = longLayout(config);
   const char passwords = passwordSwitch(config);
   const char offline = offlineSwitch(config);
   Part part;
@@ -270,9 +272,6 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
   part.add(text);
 
   const FileStore& store = *job.store;
-  // The last byte of an entry's description, at the most, from its start.
-  const size_t descriptionEnd =
-      (inLongLayout ? sizeof(FileEntry) : sizeof(ShortEntry)) + kDescriptionCapacity - 1;
   for (int a = 1; a <= job.lists->count; ++a) {
     const AreaEntry& area = job.areas->slot[static_cast<size_t>(a)];
     const FileList& list = job.lists->list[static_cast<size_t>(a)];
@@ -288,17 +287,17 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
       part.add(text);
     }
     if (job.progress != nullptr) job.progress(job.progressContext, a, areaName(area));
-    if (inLongLayout) {
-      putEntries(part, store, list.keys, descriptionEnd,
-                 [&store, passwords, offline](char* p, const NameKey& key, uint32_t entry) {
-                   return putLongEntry(p, key, entryAt(store, entry), passwords, offline);
+    // The store's entries are of the kind the layout keeps: the short
+    // layout's show only what a ShortEntry holds.
+    withStoreKind(store, [&](auto type) {
+      using Entry = typename decltype(type)::Entry;
+      // The last byte of an entry's description, at the most, from its start.
+      constexpr size_t kDescriptionEnd = sizeof(Entry) + kDescriptionCapacity - 1;
+      putEntries(part, store, list, kDescriptionEnd,
+                 [&store, type, passwords, offline](char* p, const NameKey& key, uint32_t entry) {
+                   return putEntry(p, key, entryAt(store, entry, type), passwords, offline);
                  });
-    } else {
-      putEntries(part, store, list.keys, descriptionEnd,
-                 [&store](char* p, const NameKey& key, uint32_t entry) {
-                   return putShortEntry(p, key, shortEntryAt(store, entry));
-                 });
-    }
+    });
   }
   text.clear();
   appendDosText(text,

@@ -11,9 +11,18 @@
 
 #include "catalogue/name_order.h"
 #include "dospath/dos_text.h"
+#include "tools/store_entries.h"
 
 namespace garnovik {
 namespace {
+
+// Keeps the listing in memory.
+struct StringSink final : ListingSink {
+  std::string text;
+  bool flushed = false;
+  void append(const char* data, size_t size) override { text.append(data, size); }
+  void flush() override { flushed = true; }
+};
 
 ConfigValues configOf(const std::string& title, const std::string& passwords,
                       const std::string& layout, const std::string& offline) {
@@ -61,22 +70,19 @@ struct Board {
     store = std::make_unique<FileStore>();
     FileStore& s = *store;
     createAreaLists(*lists, 3, s);
+    s.kind = shortEntries ? StoreKind::kShort : StoreKind::kFile;
     for (const BoardFile& f : files) {
       FileList& list = lists->list[static_cast<size_t>(combined ? 1 : f.area)];
       if (shortEntries) {
-        uint32_t i = newShortEntry(s, f.size);
-        setShortEntryText(s, shortEntryAt(s, i), f.description);
-        insertSorted(list, i, f.name);
+        insertSorted(list, addShortEntry(s, list.chain, f.size, f.description), f.name);
         continue;
       }
-      uint32_t i = newFileEntry(s);
-      FileEntry& e = entryAt(s, i);
-      e.size = f.size;
-      e.date = f.date;
-      e.downloads = f.downloads;
-      e.flags = f.flags;
-      setEntryTexts(s, e, f.description, f.password);
-      insertSorted(list, i, f.name);
+      FileEntry fields{};
+      fields.size = f.size;
+      fields.date = f.date;
+      fields.downloads = f.downloads;
+      fields.flags = f.flags;
+      insertSorted(list, addFileEntry(s, list.chain, fields, f.description, f.password), f.name);
     }
     completeAreaOrders(*lists);
   }

@@ -68,9 +68,6 @@ size_t readInput(InputFile& file, uint8_t* buffer, size_t size);
 // then returns 0). Throws the "Cannot read" failure when the seek fails.
 void seekInput(InputFile& file, int64_t offset);
 
-// The open file's size in bytes now (a node may be writing it).
-int64_t inputSize(InputFile& file);
-
 void closeInput(InputFile& file);
 
 // "\n\nCannot read %s\n\n" with the display name, its reason the host

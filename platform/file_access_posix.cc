@@ -79,12 +79,6 @@ void seekInput(InputFile& file, int64_t offset) {
   }
 }
 
-int64_t inputSize(InputFile& file) {
-  struct stat st;
-  if (::fstat(static_cast<int>(file.handle), &st) != 0) failCannotRead(file, errno);
-  return static_cast<int64_t>(st.st_size);
-}
-
 void closeInput(InputFile& file) {
   if (file.handle >= 0) ::close(static_cast<int>(file.handle));
   file.handle = -1;

@@ -62,12 +62,6 @@ void seekInput(InputFile& file, int64_t offset) {
   if (!SetFilePointerEx(handleOf(file), to, nullptr, FILE_BEGIN)) failCannotRead(file, static_cast<int>(GetLastError()));
 }
 
-int64_t inputSize(InputFile& file) {
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(handleOf(file), &size)) failCannotRead(file, static_cast<int>(GetLastError()));
-  return static_cast<int64_t>(size.QuadPart);
-}
-
 void closeInput(InputFile& file) {
   if (file.handle != -1) CloseHandle(handleOf(file));
   file.handle = -1;

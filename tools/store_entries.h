@@ -1,0 +1,60 @@
+// For tests: entries made in a store the way the record selection makes
+// them, with their fields and texts given directly.
+#ifndef GARNOVIK_TOOLS_STORE_ENTRIES_H_
+#define GARNOVIK_TOOLS_STORE_ENTRIES_H_
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/file_list.h"
+#include "catalogue/file_store.h"
+
+namespace garnovik {
+
+// A FileEntry with fields as given (its text lengths set from the texts, cut
+// to their capacities), at the end of chain.
+inline uint32_t addFileEntry(FileStore& store, StoreChain& chain, FileEntry fields,
+                             std::string_view description, std::string_view password) {
+  description = description.substr(0, kDescriptionCapacity);
+  password = password.substr(0, kPasswordCapacity);
+  const EntryRoom room = takeEntryRoom(store, chain, sizeof(FileEntry));
+  FileEntry& e = *new (room.at) FileEntry(fields);
+  char* texts = room.at + sizeof(FileEntry);
+  if (!description.empty()) std::memcpy(texts, description.data(), description.size());
+  if (!password.empty()) std::memcpy(texts + description.size(), password.data(), password.size());
+  keepEntryTexts(chain, e, description.size(), password.size());
+  return room.index;
+}
+
+// A ShortEntry of a file of size bytes with its description (cut to its
+// capacity), at the end of chain.
+inline uint32_t addShortEntry(FileStore& store, StoreChain& chain, int32_t size,
+                              std::string_view description) {
+  description = description.substr(0, kDescriptionCapacity);
+  const EntryRoom room = takeEntryRoom(store, chain, sizeof(ShortEntry));
+  ShortEntry& e =
+      *new (room.at) ShortEntry{static_cast<uint32_t>(sizeInThousands(size)), 0};
+  if (!description.empty()) {
+    std::memcpy(room.at + sizeof(ShortEntry), description.data(), description.size());
+  }
+  keepShortEntryText(chain, e, description.size());
+  return room.index;
+}
+
+// A list's keys in their present order: arrival order while it is filed,
+// name order once it is ordered.
+inline std::vector<NameKey> keysOf(const FileList& list) {
+  std::vector<NameKey> keys;
+  if (list.sorted != nullptr) {
+    for (size_t k = 0; k < keyCount(list.keys); ++k) keys.push_back(list.sorted[k]);
+    return keys;
+  }
+  forEachKeyBlock(list.keys,
+                  [&keys](const NameKey* first, size_t n) { keys.insert(keys.end(), first, first + n); });
+  return keys;
+}
+
+}  // namespace garnovik
+
+#endif  // GARNOVIK_TOOLS_STORE_ENTRIES_H_
