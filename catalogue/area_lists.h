@@ -6,7 +6,7 @@
 #include <array>
 
 #include "catalogue/file_list.h"
-#include "hostdata/filearea_format.h"
+#include "hostdata/filearea.h"
 
 namespace garnovik {
 

@@ -1,11 +1,8 @@
 #include "catalogue/record_selection.h"
 
-#include <algorithm>
 #include <cstdint>
 
-#include "core/cold_path.h"
-#include "hostdata/catalogue_format.h"
-#include "hostdata/length_prefixed.h"
+#include "hostdata/catalogue_record.h"
 
 namespace garnovik {
 
@@ -32,39 +29,29 @@ constexpr NameMask kNameKeep[kNameCapacity + 1] = {
     nameMask(0), nameMask(1), nameMask(2), nameMask(3),  nameMask(4),  nameMask(5), nameMask(6),
     nameMask(7), nameMask(8), nameMask(9), nameMask(10), nameMask(11), nameMask(12)};
 
-// A record too short for the whole name field: the name as the byte copy
-// takes it.
-GARNOVIK_COLD NameKey shortRecordNameKey(ByteRange record, uint32_t entry) {
-  char name[kNameCapacity];
-  size_t length = copyLengthPrefixed(record, kRecordNameOffset, name, kNameCapacity);
-  return makeNameKey(std::string_view(name, length), entry);
-}
+static_assert(kRecordNameCapacity == kNameCapacity && kRecordPasswordCapacity == kPasswordCapacity &&
+                  kRecordDescriptionCapacity == kDescriptionCapacity,
+              "an entry keeps whole texts");
 
-// The key of the record's name (see recordNameKey). Inline, so that a
-// record whose size is a constant to the compiler needs no bound checks.
-inline NameKey nameKeyOf(ByteRange record, uint32_t entry) {
-  constexpr size_t kField = 1 + kNameWindow;  // the length byte and a name's window
-  if (record.size < kRecordNameOffset + kField) return shortRecordNameKey(record, entry);
-  // The field's length byte and a whole window after it stand in the record.
-  const ByteRange field{record.data + kRecordNameOffset, kField};
-  const int length = decodeI8(field, 0);
-  const size_t n = length <= 0 ? 0 : std::min(static_cast<size_t>(length), kNameCapacity);
-  // The name ends at n or at a NUL before it; the bytes from there on
-  // become the key's zero padding.
-  const NameKey whole = packNameKey(field.data + 1, entry);
-  const NameMask keep = kNameKeep[findInNameWindow(field.data + 1, n, 0)];
+// The key of the record's name (see recordNameKey): the name's bytes as
+// they stand, the bytes from its end on cleared.
+inline NameKey nameKeyOf(CatalogueRecord record, uint32_t entry) {
+  uint8_t spare[kNameWindow];
+  const RecordName name = recordName(record, spare);
+  const NameKey whole = packNameKey(name.bytes, entry);
+  const NameMask keep = kNameKeep[name.length];
   return NameKey{whole.high & keep.high, whole.low & keep.low, whole.tag};
 }
 
-// selectRecord's work, inline for the same reason.
-inline void selectFields(Selection& s, ByteRange record) {
-  if (decodeU32(record, kRecordMarkerOffset) != 0) return;
-  uint16_t flags = decodeU16(record, kRecordFlagsOffset);
+// selectRecord's work, inline so that it joins the scan's loop.
+inline void selectOne(Selection& s, CatalogueRecord record) {
+  if (!recordInUse(record)) return;
+  uint16_t flags = recordFlags(record);
   bool passwordFlag = (flags & FLAG_PASSWORD_FILTER) != 0;
   if (passwordFlag && s.passwords == 'N') return;
   if (!passwordFlag && s.passwords == 'O') return;
   if ((flags & FLAG_OFFLINE) != 0 && s.offline == 'N') return;
-  int area = decodeU16(record, kRecordAreaOffset);
+  int area = recordArea(record);
   if (!isSelected(*s.include, area)) return;
   int target = s.combined ? 1 : area;
   if (target < 1 || target > s.lists->count) return;
@@ -81,12 +68,11 @@ inline void selectFields(Selection& s, ByteRange record) {
     // The key first: the stores into the store below may be any object's
     // bytes to the compiler.
     const NameKey key = nameKeyOf(record, room.index);
-    const auto k = static_cast<uint32_t>(sizeInThousands(decodeI32(record, kRecordSizeOffset)));
+    const auto k = static_cast<uint32_t>(sizeInThousands(recordSize(record)));
     // The description goes straight into the store.
     char* text = room.at + sizeof(ShortEntry);
     prefetchForWrite(text, 128);
-    const size_t length =
-        copyLengthPrefixedField(record, kRecordDescriptionOffset, text, kDescriptionCapacity);
+    const size_t length = copyRecordDescription(record, text);
     keepShortEntryText(list.chain, *new (room.at) ShortEntry{k, 0}, length);
     insertSorted(list, key);
     return;
@@ -94,44 +80,31 @@ inline void selectFields(Selection& s, ByteRange record) {
   const EntryRoom room = takeEntryRoom(store, list.chain, sizeof(FileEntry));
   const NameKey key = nameKeyOf(record, room.index);
   FileEntry& e = *new (room.at) FileEntry{};
-  e.date = decodeU16(record, kRecordDateOffset);
+  e.date = recordDate(record);
   e.flags = flags;
-  e.downloads = decodeI16(record, kRecordDownloadsOffset);
-  e.size = decodeI32(record, kRecordSizeOffset);
+  e.downloads = recordDownloads(record);
+  e.size = recordSize(record);
   // The texts go straight into the store, the description and then the
   // password.
   char* texts = room.at + sizeof(FileEntry);
   prefetchForWrite(texts, 128);
-  size_t descriptionLength =
-      copyLengthPrefixedField(record, kRecordDescriptionOffset, texts, kDescriptionCapacity);
-  size_t passwordLength = copyLengthPrefixedField(record, kRecordPasswordOffset,
-                                                  texts + descriptionLength, kPasswordCapacity);
+  const size_t descriptionLength = copyRecordDescription(record, texts);
+  const size_t passwordLength = copyRecordPassword(record, texts + descriptionLength);
   keepEntryTexts(list.chain, e, descriptionLength, passwordLength);
   insertSorted(list, key);
 }
 
-inline void selectOne(Selection& s, ByteRange record) {
-  // The scan hands over records of at least kMinRecordLength bytes, which
-  // hold every field read. Cut to that many, the record's size is a constant
-  // to the compiler, which settles the decoders' bound checks at once.
-  if (record.size >= kMinRecordLength) {
-    selectFields(s, ByteRange{record.data, kMinRecordLength});
-  } else {
-    selectFields(s, record);
-  }
-}
-
 }  // namespace
 
-NameKey recordNameKey(ByteRange record, uint32_t entry) { return nameKeyOf(record, entry); }
+NameKey recordNameKey(CatalogueRecord record, uint32_t entry) { return nameKeyOf(record, entry); }
 
-void selectRecord(Selection& s, ByteRange record) { selectOne(s, record); }
+void selectRecord(Selection& s, CatalogueRecord record) { selectOne(s, record); }
 
 void selectRecordsHandler(void* selection, const RecordBlock& block) {
   // A copy of its own, which no store into the tables can touch: its fields
   // are read once a block, not once a record.
   Selection s = *static_cast<Selection*>(selection);
-  forEachRecord(block, [&s](ByteRange record) { selectOne(s, record); });
+  forEachRecord(block, [&s](CatalogueRecord record) { selectOne(s, record); });
 }
 
 }  // namespace garnovik

@@ -5,8 +5,8 @@
 #include "catalogue/area_lists.h"
 #include "config/area_selection.h"
 #include "config/config.h"
-#include "hostdata/byte_range.h"
 #include "hostdata/catalogue.h"
+#include "hostdata/catalogue_record.h"
 
 namespace garnovik {
 
@@ -33,12 +33,12 @@ Selection makeSelection(const ConfigValues& config, const IncludeMap& include, b
 // selected or lies above 999; and when the target area has no list (area 0
 // or above the area count; in combined mode, no area defined at all). Throws
 // std::bad_alloc when memory runs out.
-void selectRecord(Selection& selection, ByteRange record);
+void selectRecord(Selection& selection, CatalogueRecord record);
 
 // The key of the record's file name for the entry: the same as the key of
 // the name that copyLengthPrefixed takes from the record, made without
 // copying it.
-NameKey recordNameKey(ByteRange record, uint32_t entry);
+NameKey recordNameKey(CatalogueRecord record, uint32_t entry);
 
 // selectRecord for every record of a block, in the catalogue scan's handler
 // form.

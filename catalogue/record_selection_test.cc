@@ -39,7 +39,7 @@ struct Board {
     std::string bytes = catalogueRecord(f, 160);
     Selection selection = makeSelection(config, include, combined, *areas, store);
     selectRecord(selection,
-                 ByteRange{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+                 CatalogueRecord{ByteRange{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}});
   }
 
   // "area:name ..." over every list, in list order.
@@ -133,7 +133,8 @@ TEST(SelectRecord, FieldsAreCopiedAndCut) {
   bytes.replace(21, 4, "\x03XYZ");
   Selection selection =
       makeSelection(board.config, board.include, false, *board.areas, board.store);
-  selectRecord(selection, ByteRange{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  selectRecord(selection,
+               CatalogueRecord{ByteRange{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}});
 
   completeAreaOrders(*board.areas);
   const std::vector<NameKey> keys = keysOf(board.areas->list[1]);
@@ -193,9 +194,9 @@ TEST(SelectRecord, RecordNameKeyMatchesTheCopiedName) {
     }
     // Cut short inside the name or the window read after it.
     size_t size = round % 5 == 0 ? kRecordNameOffset + random() % 18 : record.size();
-    ByteRange range{record.data(), size};
+    CatalogueRecord range{ByteRange{record.data(), size}};
     char name[kNameCapacity];
-    size_t length = copyLengthPrefixed(range, kRecordNameOffset, name, kNameCapacity);
+    size_t length = copyLengthPrefixed(range.bytes, kRecordNameOffset, name, kNameCapacity);
     NameKey expected = makeNameKey(std::string_view(name, length), 77);
     NameKey key = recordNameKey(range, 77);
     ASSERT_EQ(key.high, expected.high) << round;

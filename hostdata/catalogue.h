@@ -8,6 +8,7 @@
 #include "dospath/dos_path.h"
 #include "hostdata/byte_range.h"
 #include "hostdata/catalogue_format.h"
+#include "hostdata/catalogue_record.h"
 #include "platform/file_access.h"
 
 namespace garnovik {
@@ -24,20 +25,23 @@ struct RecordBlock {
   bool last = false;
 };
 
-// Calls record(ByteRange) with every record of the block: each whole slot,
-// and, in the file's last block, a cut last slot that still carries every
-// field read (bytes it lacks read as zero). Inline, so that a handler's
-// work on each record joins the loop.
+// Calls record(CatalogueRecord) with every record of the block: each whole
+// slot, and, in the file's last block, a cut last slot that still carries
+// every field read. Each is handed as its first kMinRecordLength bytes,
+// which hold every field read: a size the record's decoders know. Inline, so
+// that a handler's work on each record joins the loop.
 template <typename RecordFunction>
 inline void forEachRecord(const RecordBlock& block, RecordFunction&& record) {
   const size_t slot = block.slotLength;
   const ByteRange bytes = block.bytes;
   size_t at = 0;
-  for (; at + slot <= bytes.size; at += slot) record(ByteRange{bytes.data + at, slot});
+  for (; at + slot <= bytes.size; at += slot) {
+    record(CatalogueRecord{ByteRange{bytes.data + at, kMinRecordLength}});
+  }
   // A short last slot: a node may be writing it. It is used only when it
   // carries every field read.
   if (block.last && bytes.size - at >= kMinRecordLength) {
-    record(ByteRange{bytes.data + at, bytes.size - at});
+    record(CatalogueRecord{ByteRange{bytes.data + at, kMinRecordLength}});
   }
 }
 

@@ -15,9 +15,9 @@ struct Scanned {
 };
 
 void collect(void* context, const RecordBlock& block) {
-  forEachRecord(block, [context](ByteRange record) {
+  forEachRecord(block, [context](CatalogueRecord record) {
     static_cast<Scanned*>(context)->records.emplace_back(
-        std::string(reinterpret_cast<const char*>(record.data), record.size));
+        std::string(reinterpret_cast<const char*>(record.bytes.data), record.bytes.size));
   });
 }
 
@@ -58,8 +58,8 @@ TEST(ScanCatalogue, SlotsFromTheSlotLengthOn) {
   Scanned scanned = scanBytes(three);
   ASSERT_EQ(scanned.failure, "");
   ASSERT_EQ(scanned.records.size(), 2u);
-  EXPECT_EQ(scanned.records[0], three.substr(160, 160));
-  EXPECT_EQ(scanned.records[1], three.substr(320, 160));
+  EXPECT_EQ(scanned.records[0], three.substr(160, kMinRecordLength));
+  EXPECT_EQ(scanned.records[1], three.substr(320, kMinRecordLength));
 }
 
 TEST(ScanCatalogue, HeaderAndSlotLength) {
@@ -108,7 +108,7 @@ TEST(ScanCatalogue, CutAtEveryLengthInventsNothing) {
     ASSERT_EQ(scanned.records.size(), expected) << length;
     for (size_t k = 0; k < expected; ++k) {
       size_t at = slot * (k + 1);
-      EXPECT_EQ(scanned.records[k], full.substr(at, std::min(slot, length - at))) << length;
+      EXPECT_EQ(scanned.records[k], full.substr(at, kMinRecordLength)) << length;
     }
   }
 }
@@ -119,7 +119,7 @@ TEST(ScanCatalogue, StreamsAcrossBlocks) {
   Scanned scanned = scanBytes(bytes);
   ASSERT_EQ(scanned.records.size(), files.size());
   for (size_t k = 0; k < files.size(); k += 997) {
-    EXPECT_EQ(scanned.records[k], bytes.substr(160 * (k + 1), 160)) << k;
+    EXPECT_EQ(scanned.records[k], bytes.substr(160 * (k + 1), kMinRecordLength)) << k;
   }
 }
 

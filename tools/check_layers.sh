@@ -7,6 +7,9 @@
 #
 # The layers, lowest first. Tests (*_test.cc), tools/, fuzz/ and bench/, the
 # fault injector among them, stand above everything and may include any.
+# The host files' layouts (hostdata/*_format.h) and the byte decoders under
+# them (byte_range.h, length_prefixed.h) are hostdata's own: above it, the
+# readers' headers are the way to a host file's contents.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 layers=(core platform dospath config hostdata catalogue listing app)
@@ -42,6 +45,13 @@ for layer in "${layers[@]}"; do
       elif [ "$theirs" -gt "$own" ]; then
         echo "$file:$number: includes $header: $folder is above $layer"
         status=1
+      elif [ "$folder" = hostdata ] && [ "$layer" != hostdata ]; then
+        case "$header" in
+          *_format.h | hostdata/byte_range.h | hostdata/length_prefixed.h)
+            echo "$file:$number: includes $header, a layout that only hostdata reads"
+            status=1
+            ;;
+        esac
       fi
     done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
   done

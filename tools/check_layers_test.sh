@@ -19,5 +19,18 @@ fi
 }
 printf '#include "core/failure.h"\n' > "$work/platform/x.cc"
 "$check" "$work" > /dev/null
+# A layout header read above hostdata fails too; hostdata's own use passes.
+mkdir -p "$work/hostdata" "$work/catalogue"
+printf '#include "hostdata/catalogue_format.h"\n' > "$work/hostdata/catalogue.h"
+"$check" "$work" > /dev/null
+printf '#include "hostdata/catalogue.h"\n#include "hostdata/byte_range.h"\n' > "$work/catalogue/select.cc"
+if out=$("$check" "$work"); then
+  echo "a layout header read above hostdata passed the check"
+  exit 1
+fi
+[ "$out" = "catalogue/select.cc:2: includes hostdata/byte_range.h, a layout that only hostdata reads" ] || {
+  echo "unexpected report: $out"
+  exit 1
+}
 rm -rf "$work"
-echo "the layer check reports an upward include"
+echo "the layer check reports an upward include and a layout read above hostdata"
