@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/banner.h"
-#include "dospath/dos_text.h"
+#include "core/dos_text.h"
 #include "platform/date.h"
 #include "tools/fixture_builder.h"
 #include "tools/run_process.h"

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "app/banner.h"
-#include "dospath/dos_text.h"
+#include "core/dos_text.h"
 #include "tools/fixture_builder.h"
 #include "tools/run_process.h"
 #include "tools/temp_dir.h"

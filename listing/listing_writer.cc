@@ -8,7 +8,7 @@
 
 #include "core/byte_scan.h"
 #include "core/cold_path.h"
-#include "dospath/dos_text.h"
+#include "core/dos_text.h"
 #include "listing/credit.h"
 #include "listing/day_count.h"
 #include "platform/memory.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "catalogue/name_order.h"
-#include "dospath/dos_text.h"
+#include "core/dos_text.h"
 #include "tools/store_entries.h"
 
 namespace garnovik {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/dos_text.h"
 #include "core/messages.h"
 #include "platform/console_system.h"
 
@@ -11,16 +12,10 @@ void consoleWrite(std::string_view text) {
   // Converted through a small buffer: reporting that memory ran out must not
   // need memory.
   char buffer[1024];
-  size_t used = 0;
-  for (char c : text) {
-    if (used + 2 > sizeof buffer) {
-      writeStandardOutput(buffer, used);
-      used = 0;
-    }
-    if (c == '\n') buffer[used++] = '\r';
-    buffer[used++] = c;
+  while (!text.empty()) {
+    const size_t used = putDosTextInto(text, buffer, sizeof buffer);
+    writeStandardOutput(buffer, used);
   }
-  writeStandardOutput(buffer, used);
 }
 
 void consoleError(std::string_view text) {

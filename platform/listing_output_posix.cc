@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
+#include "core/dos_text.h"
 #include "core/failure.h"
 #include "core/messages.h"
 #include "platform/console_system.h"
@@ -239,13 +241,9 @@ void prepareInterruptMessage(const std::string& displayName, const std::string& 
   std::string reason =
       "garnovik: " + fileReason(shownPath, errorText(kReasonInterrupted)) + kSystemLineEnd;
   SignalsHeld held;
-  size_t used = 0;
-  for (char c : text) {
-    if (used + 2 > sizeof gSignalMessage) break;
-    if (c == '\n') gSignalMessage[used++] = '\r';
-    gSignalMessage[used++] = c;
-  }
-  gSignalMessageLength = static_cast<sig_atomic_t>(used);
+  std::string_view rest = text;
+  gSignalMessageLength =
+      static_cast<sig_atomic_t>(putDosTextInto(rest, gSignalMessage, sizeof gSignalMessage));
   if (reason.size() > sizeof gSignalReason) reason.resize(sizeof gSignalReason);
   std::memcpy(gSignalReason, reason.data(), reason.size());
   gSignalReasonLength = static_cast<sig_atomic_t>(reason.size());

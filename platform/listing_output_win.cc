@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
+#include "core/dos_text.h"
 #include "core/failure.h"
 #include "core/messages.h"
 #include "platform/console_system.h"
@@ -116,13 +118,9 @@ void prepareInterruptMessage(const std::string& displayName, const std::string& 
   InterlockedExchange(&gHandlerReasonLength, 0);
   std::memcpy(gHandlerReason, reason.data(), reason.size());
   InterlockedExchange(&gHandlerReasonLength, static_cast<LONG>(reason.size()));
-  size_t used = 0;
   InterlockedExchange(&gHandlerMessageLength, 0);
-  for (char c : text) {
-    if (used + 2 > sizeof gHandlerMessage) break;
-    if (c == '\n') gHandlerMessage[used++] = '\r';
-    gHandlerMessage[used++] = c;
-  }
+  std::string_view rest = text;
+  const size_t used = putDosTextInto(rest, gHandlerMessage, sizeof gHandlerMessage);
   InterlockedExchange(&gHandlerMessageLength, static_cast<LONG>(used));
 }
 

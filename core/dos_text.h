@@ -1,8 +1,9 @@
 // DOS text: every line break goes out as carriage return and line feed. Sources
 // hold plain line feeds; these helpers are the only place that writes CR LF.
-#ifndef GARNOVIK_DOSPATH_DOS_TEXT_H_
-#define GARNOVIK_DOSPATH_DOS_TEXT_H_
+#ifndef GARNOVIK_CORE_DOS_TEXT_H_
+#define GARNOVIK_CORE_DOS_TEXT_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,12 @@ inline char* putLineBreak(char* p) {
 }
 char* putDosText(char* p, std::string_view text);
 
+// Converts the start of text into out, as much as fits in room bytes (a line
+// break is never split), removes what it converted from text and returns the
+// bytes written. Needs no memory: for the console and for texts a signal
+// handler writes.
+size_t putDosTextInto(std::string_view& text, char* out, size_t room);
+
 // Appends text with each line feed turned into CR LF; a lone CR, or one
 // already standing before a line feed, is copied as it is.
 void appendDosText(std::string& out, std::string_view text);
@@ -32,4 +39,4 @@ std::string dosText(std::string_view text);
 
 }  // namespace garnovik
 
-#endif  // GARNOVIK_DOSPATH_DOS_TEXT_H_
+#endif  // GARNOVIK_CORE_DOS_TEXT_H_

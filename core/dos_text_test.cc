@@ -1,4 +1,4 @@
-#include "dospath/dos_text.h"
+#include "core/dos_text.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,28 @@ TEST(DosText, EveryLineFeedBecomesCrLf) {
   for (const Case& c : cases) {
     EXPECT_EQ(dosText(c.in), c.out) << "input: " << c.in;
   }
+}
+
+// The bounded converter, as the console and the signal messages use it: the
+// same text in pieces of any room, a line break never split.
+TEST(DosText, BoundedConversionNeverSplitsALineBreak) {
+  const std::string text = "\n\aCannot write LIST.TXT\nx\n\n";
+  for (size_t room = 2; room <= text.size() * 2 + 1; ++room) {
+    std::string_view rest = text;
+    std::string out;
+    char buffer[64];
+    while (!rest.empty()) {
+      const size_t n = putDosTextInto(rest, buffer, room);
+      ASSERT_GT(n, 0u) << room;
+      ASSERT_LE(n, room);
+      out.append(buffer, n);
+    }
+    EXPECT_EQ(out, dosText(text)) << room;
+  }
+  std::string_view cut = "ab\ncd";
+  char buffer[3];
+  EXPECT_EQ(putDosTextInto(cut, buffer, sizeof buffer), 2u);  // "ab": the break would not fit
+  EXPECT_EQ(cut, "\ncd");
 }
 
 TEST(DosText, AppendsToWhatIsThere) {

@@ -1,4 +1,4 @@
-#include "dospath/dos_text.h"
+#include "core/dos_text.h"
 
 #include <cstring>
 
@@ -34,6 +34,24 @@ char* putDosText(char* p, std::string_view text) {
     }
   }
   return p;
+}
+
+size_t putDosTextInto(std::string_view& text, char* out, size_t room) {
+  size_t used = 0;
+  size_t taken = 0;
+  for (; taken < text.size(); ++taken) {
+    const char c = text[taken];
+    const size_t width = c == '\n' ? 2 : 1;
+    if (used + width > room) break;
+    if (c == '\n') {
+      putLineBreak(out + used);
+    } else {
+      out[used] = c;
+    }
+    used += width;
+  }
+  text.remove_prefix(taken);
+  return used;
 }
 
 std::string dosText(std::string_view text) {
