@@ -9,14 +9,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
-#include "core/dos_text.h"
-#include "core/failure.h"
 #include "core/messages.h"
-#include "platform/console_system.h"
-#include "platform/file_system.h"
 #include "platform/listing_output.h"
+#include "platform/listing_output_system.h"
 #include "platform/path_walk_posix.h"
 #include "platform/trust_posix.h"
 
@@ -159,24 +155,6 @@ void removeStaleTemps(int dirFd) {
   ::closedir(d);
 }
 
-void removeTemp(ListingOutput& out) {
-  SignalsHeld held;
-  gSignalTempArmed = 0;
-  if (out.handle >= 0) ::close(descriptor(out.handle));
-  out.handle = -1;
-  if (!out.tempName.empty()) ::unlinkat(descriptor(out.directory), out.tempName.c_str(), 0);
-  out.tempName.clear();
-}
-
-[[noreturn]] void failWrite(ListingOutput& out, int error) {
-  removeTemp(out);
-  fail(fillMessage(kCannotWrite, out.displayName), fileReason(out.shownPath, errorText(error)));
-}
-
-[[noreturn]] void failCreate(const ListingOutput& out, int error) {
-  fail(fillMessage(kCannotCreate, out.displayName), fileReason(out.shownPath, errorText(error)));
-}
-
 // How the nameless file will be named, decided before anything is written:
 // through /proc, else with AT_EMPTY_PATH, which needs the privilege to read
 // any file; when neither can work the file is named from the start.
@@ -215,8 +193,17 @@ bool nameTemp(ListingOutput& out) {
 
 }  // namespace
 
+void removeListingTemp(ListingOutput& out) {
+  SignalsHeld held;
+  gSignalTempArmed = 0;
+  if (out.handle >= 0) ::close(descriptor(out.handle));
+  out.handle = -1;
+  if (!out.tempName.empty()) ::unlinkat(descriptor(out.directory), out.tempName.c_str(), 0);
+  out.tempName.clear();
+}
+
 ListingOutput::~ListingOutput() {
-  if (handle >= 0 || !tempName.empty()) removeTemp(*this);
+  if (handle >= 0 || !tempName.empty()) removeListingTemp(*this);
   if (directory >= 0) ::close(descriptor(directory));
   directory = -1;
 }
@@ -236,17 +223,15 @@ void installListingSignalHandlers() {
   });
 }
 
-void prepareInterruptMessage(const std::string& displayName, const std::string& shownPath) {
-  std::string text = fillMessage(kCannotWrite, displayName);
-  std::string reason =
-      "garnovik: " + fileReason(shownPath, errorText(kReasonInterrupted)) + kSystemLineEnd;
+void keepInterruptTexts(const char* message, size_t messageSize, const char* reason,
+                        size_t reasonSize) {
   SignalsHeld held;
-  std::string_view rest = text;
-  gSignalMessageLength =
-      static_cast<sig_atomic_t>(putDosTextInto(rest, gSignalMessage, sizeof gSignalMessage));
-  if (reason.size() > sizeof gSignalReason) reason.resize(sizeof gSignalReason);
-  std::memcpy(gSignalReason, reason.data(), reason.size());
-  gSignalReasonLength = static_cast<sig_atomic_t>(reason.size());
+  if (messageSize > sizeof gSignalMessage) messageSize = sizeof gSignalMessage;
+  if (reasonSize > sizeof gSignalReason) reasonSize = sizeof gSignalReason;
+  std::memcpy(gSignalMessage, message, messageSize);
+  gSignalMessageLength = static_cast<sig_atomic_t>(messageSize);
+  std::memcpy(gSignalReason, reason, reasonSize);
+  gSignalReasonLength = static_cast<sig_atomic_t>(reasonSize);
 }
 
 namespace {
@@ -270,17 +255,11 @@ int replaceError(const WalkedPath& walked, const InputIdentities& inputs) {
 
 }  // namespace
 
-void openListing(ListingOutput& out, const std::string& path, const std::string& displayName,
-                 const std::string& shownPath, const InputIdentities& inputs) {
-  out.displayName = displayName;
-  out.shownPath = shownPath;
-
+int makeListingTemp(ListingOutput& out, const std::string& path, const InputIdentities& inputs) {
   WalkedPath walked;
-  if (walkPath(path, walked, WalkFor::kListing) != WalkStatus::kFound) {
-    failCreate(out, walked.error);
-  }
+  if (walkPath(path, walked, WalkFor::kListing) != WalkStatus::kFound) return walked.error;
   if (walked.exists) {
-    if (int error = replaceError(walked, inputs)) failCreate(out, error);
+    if (int error = replaceError(walked, inputs)) return error;
     out.replacing = true;
     out.mode = walked.entry.st_mode & 0777;
     out.owner = walked.entry.st_uid;
@@ -298,7 +277,7 @@ void openListing(ListingOutput& out, const std::string& path, const std::string&
     dirFd = walked.directory.release();
     out.unreadableDirectory = true;
   }
-  if (dirFd < 0) failCreate(out, errno);
+  if (dirFd < 0) return errno;
   out.directory = dirFd;
   gSignalDirectory = dirFd;
   out.targetName = walked.name;
@@ -317,39 +296,39 @@ void openListing(ListingOutput& out, const std::string& path, const std::string&
   if (fd >= 0) {
     out.handle = fd;
     out.nameless = true;
-    return;
+    return 0;
   }
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) failCreate(out, errno);
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
 
   // No nameless files here: a private named one from the start.
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     TempName name;
-    if (!randomTempName(name)) failCreate(out, kReasonNoRandomName);
+    if (!randomTempName(name)) return kReasonNoRandomName;
     SignalsHeld held;
     fd = ::openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      failCreate(out, errno);
+      return errno;
     }
     out.handle = fd;
     out.tempName = name;
     std::memcpy(gSignalTempName, name, sizeof name);
     gSignalTempArmed = 1;
-    return;
+    return 0;
   }
-  failCreate(out, EEXIST);
+  return EEXIST;
 }
 
-void writeToListing(ListingOutput& out, const char* data, size_t size) {
+int writeListingBytes(ListingOutput& out, const char* data, size_t size) {
   const char* p = data;
   size_t left = size;
   while (left > 0) {
     ssize_t n = ::write(descriptor(out.handle), p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      failWrite(out, errno);
+      return errno;
     }
-    if (n == 0) failWrite(out, kReasonNothingWritten);
+    if (n == 0) return kReasonNothingWritten;
     p += n;
     left -= static_cast<size_t>(n);
   }
@@ -368,54 +347,64 @@ void writeToListing(ListingOutput& out, const char* data, size_t size) {
     out.settled = upTo;
   }
 #endif
-  out.written += static_cast<long long>(size);
+  return 0;
 }
 
-void commitListing(ListingOutput& out) {
+void giveListingOwner(ListingOutput& out) {
   const int fd = descriptor(out.handle);
-  const int dirFd = descriptor(out.directory);
-  // The old listing's owner and group where the system allows, as sed -i
-  // keeps them: a root cron job must not take the listing from the board's
-  // own user. Before the mode, since a change of owner clears set-id bits.
-  if (out.replacing) {
-    if (::fchown(fd, static_cast<uid_t>(out.owner), static_cast<gid_t>(out.group)) != 0) {
-      int ignored = ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(out.group));
-      (void)ignored;
-    }
+  if (::fchown(fd, static_cast<uid_t>(out.owner), static_cast<gid_t>(out.group)) != 0) {
+    int ignored = ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(out.group));
+    (void)ignored;
   }
-  if (::fchmod(fd, static_cast<mode_t>(out.mode)) != 0) failWrite(out, errno);
-  if (::fsync(fd) != 0) failWrite(out, errno);
+}
 
-  // From the naming to the end of the run an interrupt can no longer leave a
-  // half-replaced listing: the signals stay blocked.
+int setListingMode(ListingOutput& out) {
+  return ::fchmod(descriptor(out.handle), static_cast<mode_t>(out.mode)) == 0 ? 0 : errno;
+}
+
+int syncListing(ListingOutput& out) { return ::fsync(descriptor(out.handle)) == 0 ? 0 : errno; }
+
+void holdInterruptsToTheEnd() {
   sigset_t set = terminatingSignals();
   sigprocmask(SIG_BLOCK, &set, nullptr);
-  if (out.nameless && !nameTemp(out)) failWrite(out, errno);
+}
+
+int nameListingTemp(ListingOutput& out) {
+  if (!out.nameless || nameTemp(out)) return 0;
+  return errno;
+}
+
+int closeListingTemp(ListingOutput& out) {
   // A drop box's name is made durable through the file itself, after the
   // rename; it stays open until then.
-  if (!out.unreadableDirectory) {
-    out.handle = -1;
-    if (::close(fd) != 0) failWrite(out, errno);
-  }
-  if (::renameat(dirFd, out.tempName.c_str(), dirFd, out.targetName.c_str()) != 0) {
-    failWrite(out, errno);
-  }
+  if (out.unreadableDirectory) return 0;
+  const int fd = descriptor(out.handle);
+  out.handle = -1;
+  return ::close(fd) == 0 ? 0 : errno;
+}
+
+int replaceWithListing(ListingOutput& out) {
+  const int dirFd = descriptor(out.directory);
+  if (::renameat(dirFd, out.tempName.c_str(), dirFd, out.targetName.c_str()) != 0) return errno;
   gSignalTempArmed = 0;
   out.tempName.clear();
+  return 0;
+}
+
+int settleListing(ListingOutput& out) {
   // The rename survives a power loss only once the directory is on disk. A
   // file system that cannot sync a directory keeps the listing as well as it
   // can: that is no failure.
   int error = 0;
   if (out.unreadableDirectory) {
+    const int fd = descriptor(out.handle);
     if (::fsync(fd) != 0) error = errno;
     out.handle = -1;
     ::close(fd);  // its data and name are on disk, or error says why not
-  } else if (::fsync(dirFd) != 0) {
+  } else if (::fsync(descriptor(out.directory)) != 0) {
     error = errno;
   }
-  if (error != 0 && error != EINVAL && error != EOPNOTSUPP) {
-    fail(fillMessage(kCannotWrite, out.displayName), fileReason(out.shownPath, errorText(error)));
-  }
+  return error == EINVAL || error == EOPNOTSUPP ? 0 : error;
 }
 
 }  // namespace garnovik

@@ -4,14 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
-#include "core/dos_text.h"
-#include "core/failure.h"
 #include "core/messages.h"
-#include "platform/console_system.h"
-#include "platform/file_system.h"
 #include "platform/listing_output.h"
+#include "platform/listing_output_system.h"
 #include "platform/windows_text.h"
 
 namespace garnovik {
@@ -51,24 +47,7 @@ std::string directoryOf(const std::string& path) {
   return path.substr(0, separator + 1);
 }
 
-void removeTemp(ListingOutput& out) {
-  InterlockedExchange(&gHandlerTempArmed, 0);
-  if (out.handle != -1) CloseHandle(handleOf(out));
-  out.handle = -1;
-  if (!out.tempName.empty()) DeleteFileW(widen(out.tempName).c_str());
-  out.tempName.clear();
-}
-
-[[noreturn]] void failWrite(ListingOutput& out, int error) {
-  removeTemp(out);
-  fail(fillMessage(kCannotWrite, out.displayName), fileReason(out.shownPath, errorText(error)));
-}
-
 int lastError() { return static_cast<int>(GetLastError()); }
-
-[[noreturn]] void failCreate(const ListingOutput& out, int error) {
-  fail(fillMessage(kCannotCreate, out.displayName), fileReason(out.shownPath, errorText(error)));
-}
 
 bool isSharingFailure(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
@@ -104,46 +83,49 @@ bool identityOf(const std::string& path, FileIdentity& identity) {
 
 }  // namespace
 
+void removeListingTemp(ListingOutput& out) {
+  InterlockedExchange(&gHandlerTempArmed, 0);
+  if (out.handle != -1) CloseHandle(handleOf(out));
+  out.handle = -1;
+  if (!out.tempName.empty()) DeleteFileW(widen(out.tempName).c_str());
+  out.tempName.clear();
+}
+
 ListingOutput::~ListingOutput() {
-  if (handle != -1 || !tempName.empty()) removeTemp(*this);
+  if (handle != -1 || !tempName.empty()) removeListingTemp(*this);
 }
 
 void installListingSignalHandlers() { SetConsoleCtrlHandler(onConsoleControl, TRUE); }
 
-void prepareInterruptMessage(const std::string& displayName, const std::string& shownPath) {
-  std::string text = fillMessage(kCannotWrite, displayName);
-  std::string reason =
-      "garnovik: " + fileReason(shownPath, errorText(kReasonInterrupted)) + kSystemLineEnd;
-  if (reason.size() > sizeof gHandlerReason) reason.resize(sizeof gHandlerReason);
+void keepInterruptTexts(const char* message, size_t messageSize, const char* reason,
+                        size_t reasonSize) {
+  if (messageSize > sizeof gHandlerMessage) messageSize = sizeof gHandlerMessage;
+  if (reasonSize > sizeof gHandlerReason) reasonSize = sizeof gHandlerReason;
   InterlockedExchange(&gHandlerReasonLength, 0);
-  std::memcpy(gHandlerReason, reason.data(), reason.size());
-  InterlockedExchange(&gHandlerReasonLength, static_cast<LONG>(reason.size()));
+  std::memcpy(gHandlerReason, reason, reasonSize);
+  InterlockedExchange(&gHandlerReasonLength, static_cast<LONG>(reasonSize));
   InterlockedExchange(&gHandlerMessageLength, 0);
-  std::string_view rest = text;
-  const size_t used = putDosTextInto(rest, gHandlerMessage, sizeof gHandlerMessage);
-  InterlockedExchange(&gHandlerMessageLength, static_cast<LONG>(used));
+  std::memcpy(gHandlerMessage, message, messageSize);
+  InterlockedExchange(&gHandlerMessageLength, static_cast<LONG>(messageSize));
 }
 
-void openListing(ListingOutput& out, const std::string& path, const std::string& displayName,
-                 const std::string& shownPath, const InputIdentities& inputs) {
-  out.displayName = displayName;
-  out.shownPath = shownPath;
+int makeListingTemp(ListingOutput& out, const std::string& path, const InputIdentities& inputs) {
   out.targetName = path;
   FileIdentity existing;
   if (identityOf(path, existing)) {
     for (int i = 0; i < inputs.count; ++i) {
-      if (inputs.file[i] == existing) failCreate(out, kReasonListingIsInput);
+      if (inputs.file[i] == existing) return kReasonListingIsInput;
     }
     out.replacing = true;
   }
   std::string dir = directoryOf(path);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name;
-    if (!randomTempName(name)) failCreate(out, kReasonNoRandomName);
+    if (!randomTempName(name)) return kReasonNoRandomName;
     std::string temp = (dir == "." ? std::string() : dir) + name;
     std::wstring wide = widen(temp);
     if (wide.size() >= sizeof gHandlerTempPath / sizeof gHandlerTempPath[0]) {
-      failCreate(out, ERROR_FILENAME_EXCED_RANGE);
+      return ERROR_FILENAME_EXCED_RANGE;
     }
     out.tempName = temp;  // known before the file exists
     std::memcpy(gHandlerTempPath, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
@@ -157,33 +139,48 @@ void openListing(ListingOutput& out, const std::string& path, const std::string&
       InterlockedExchange(&gHandlerTempArmed, 0);
       out.tempName.clear();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      failCreate(out, static_cast<int>(error));
+      return static_cast<int>(error);
     }
     out.handle = reinterpret_cast<intptr_t>(h);
-    return;
+    return 0;
   }
-  failCreate(out, ERROR_FILE_EXISTS);
+  return ERROR_FILE_EXISTS;
 }
 
-void writeToListing(ListingOutput& out, const char* data, size_t size) {
+int writeListingBytes(ListingOutput& out, const char* data, size_t size) {
   const char* p = data;
   size_t left = size;
   while (left > 0) {
     DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
     DWORD written = 0;
-    if (!WriteFile(handleOf(out), p, chunk, &written, nullptr)) failWrite(out, lastError());
-    if (written == 0) failWrite(out, kReasonNothingWritten);
+    if (!WriteFile(handleOf(out), p, chunk, &written, nullptr)) return lastError();
+    if (written == 0) return kReasonNothingWritten;
     p += written;
     left -= written;
   }
-  out.written += static_cast<long long>(size);
+  return 0;
 }
 
-void commitListing(ListingOutput& out) {
-  if (!FlushFileBuffers(handleOf(out))) failWrite(out, lastError());
+// The new file keeps the owner and the attributes it was made with.
+void giveListingOwner(ListingOutput&) {}
+int setListingMode(ListingOutput&) { return 0; }
+
+int syncListing(ListingOutput& out) { return FlushFileBuffers(handleOf(out)) ? 0 : lastError(); }
+
+// The console handler removes the temporary file only while it is armed,
+// which the rename ends.
+void holdInterruptsToTheEnd() {}
+
+// The temporary file has its name from the start.
+int nameListingTemp(ListingOutput&) { return 0; }
+
+int closeListingTemp(ListingOutput& out) {
   HANDLE h = handleOf(out);
   out.handle = -1;
-  if (!CloseHandle(h)) failWrite(out, lastError());
+  return CloseHandle(h) ? 0 : lastError();
+}
+
+int replaceWithListing(ListingOutput& out) {
   std::wstring from = widen(out.tempName);
   std::wstring to = widen(out.targetName);
   // A caller downloading the listing holds it open: try again for a while.
@@ -193,11 +190,15 @@ void commitListing(ListingOutput& out) {
       break;
     }
     DWORD error = GetLastError();
-    if (attempt >= 40 || !isSharingFailure(error)) failWrite(out, static_cast<int>(error));
+    if (attempt >= 40 || !isSharingFailure(error)) return static_cast<int>(error);
     Sleep(50);
   }
   InterlockedExchange(&gHandlerTempArmed, 0);
   out.tempName.clear();
+  return 0;
 }
+
+// The move was written through.
+int settleListing(ListingOutput&) { return 0; }
 
 }  // namespace garnovik
