@@ -104,18 +104,6 @@ inline size_t keyCount(const KeyChain& chain) {
 // Adds a block behind the last, once that is full; throws std::bad_alloc.
 void growKeyChain(KeyChain& chain);
 
-// Calls keys(const NameKey* first, size_t n) for each block's keys, in order.
-template <typename KeysFunction>
-void forEachKeyBlock(const KeyChain& chain, KeysFunction&& keys) {
-  for (size_t b = 0; b < chain.blocks.size(); ++b) {
-    const NameKey* first = chain.blocks[b].get();
-    const size_t n = b + 1 < chain.blocks.size()
-                         ? chain.blocks[b].get_deleter().bytes / sizeof(NameKey)
-                         : static_cast<size_t>(chain.next - first);
-    keys(first, n);
-  }
-}
-
 // Copies the chain's keys, in order, to to (room for keyCount of them),
 // freeing each block once it is copied; the chain then holds no block but
 // still counts its keys.

@@ -150,12 +150,6 @@ inline const Entry& entryAt(const FileStore& store, uint32_t index, EntryType<En
   (void)type;
   return *std::launder(reinterpret_cast<const Entry*>(entryPlace(store, index)));
 }
-inline const FileEntry& entryAt(const FileStore& store, uint32_t index) {
-  return entryAt(store, index, EntryType<FileEntry>{});
-}
-inline const ShortEntry& shortEntryAt(const FileStore& store, uint32_t index) {
-  return entryAt(store, index, EntryType<ShortEntry>{});
-}
 
 // Each entry gets room for itself and texts of full capacity in its chunk, so
 // that a reader may also take a whole scan window from a description's start.

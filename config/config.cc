@@ -220,11 +220,4 @@ void readOpenConfig(ConfigValues& config, InputFile& file) {
   }
 }
 
-void readConfig(ConfigValues& config, InputIdentities* inputs, std::string* shownName) {
-  InputFile file;
-  openConfig(file, inputs);
-  if (shownName != nullptr) *shownName = file.shownPath;
-  readOpenConfig(config, file);
-}
-
 }  // namespace garnovik

@@ -96,13 +96,6 @@ void openConfig(InputFile& file, InputIdentities* inputs);
 // file" when it did not yield exactly seven values.
 void readOpenConfig(ConfigValues& config, InputFile& file);
 
-// Both: reads garnovik.cfg from the current directory (found without regard to
-// case). Throws the configuration failures: the file cannot be opened, or it
-// did not yield exactly seven values. The file's identity goes to inputs;
-// its name as found goes to shownName.
-void readConfig(ConfigValues& config, InputIdentities* inputs = nullptr,
-                std::string* shownName = nullptr);
-
 }  // namespace garnovik
 
 #endif  // GARNOVIK_CONFIG_CONFIG_H_

@@ -10,6 +10,13 @@
 namespace garnovik {
 namespace {
 
+// Opens and reads garnovik.cfg of the current directory, as a run does.
+void readConfigHere(ConfigValues& config) {
+  InputFile file;
+  openConfig(file, nullptr);
+  readOpenConfig(config, file);
+}
+
 std::string sevenLines() {
   return "Title: My Board\nPasswords:Y\nShort:y\nInclude:\nExclude:3,4\nList:c:\\wc\\list.txt\n"
          "Offline:n\n";
@@ -109,7 +116,7 @@ TEST(ReadConfig, FindsTheFileWithoutRegardToCaseAndChecksTheCount) {
     ConfigValues config;
     std::string failure;
     try {
-      readConfig(config);
+      readConfigHere(config);
     } catch (const Failure& f) {
       failure = std::string(failureText(f));
     }
@@ -123,7 +130,7 @@ TEST(ReadConfig, DirectoryNamedLikeTheFileCannotBeOpened) {
   ScopedChdir enter(dir.path);
   ConfigValues config;
   try {
-    readConfig(config);
+    readConfigHere(config);
     FAIL() << "a directory was read as the configuration";
   } catch (const Failure& f) {
     EXPECT_EQ(failureText(f), "\n\aCan't open GARNOVIK.CFG\n");

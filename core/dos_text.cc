@@ -54,11 +54,4 @@ size_t putDosTextInto(std::string_view& text, char* out, size_t room) {
   return used;
 }
 
-std::string dosText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  appendDosText(out, text);
-  return out;
-}
-
 }  // namespace garnovik

@@ -34,9 +34,6 @@ size_t putDosTextInto(std::string_view& text, char* out, size_t room);
 // already standing before a line feed, is copied as it is.
 void appendDosText(std::string& out, std::string_view text);
 
-// The same conversion as a new string.
-std::string dosText(std::string_view text);
-
 }  // namespace garnovik
 
 #endif  // GARNOVIK_CORE_DOS_TEXT_H_

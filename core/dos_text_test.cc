@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/fixture_builder.h"
+
 namespace garnovik {
 namespace {
 

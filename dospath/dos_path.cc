@@ -105,13 +105,6 @@ Lookup lookUpEntry(const std::string& dir, const std::string& shownDir, std::str
   return result;
 }
 
-std::optional<std::string> findEntry(const std::string& dir, std::string_view name,
-                                     EntryKind kind) {
-  Lookup found = lookUpEntry(dir, std::string(), name, kind);
-  if (!found.found) return std::nullopt;
-  return found.path;
-}
-
 bool openHomeNodeFile(InputFile& file, const char* dosName, const std::string& displayName,
                       LookupTrust trust) {
   Lookup found = lookUpEntry(".", std::string(), dosName, EntryKind::kRegularFile, trust);

@@ -57,12 +57,6 @@ Lookup lookUpEntry(const std::string& dir, const std::string& shownDir, std::str
                    EntryKind kind, LookupTrust trust = LookupTrust::kPreferTrusted,
                    bool dirTrusted = true);
 
-// Looks up one name in a directory ("" or "." is the current directory) and
-// returns the path of the entry found (dir + "/" + its actual name, or the bare
-// name in the current directory). Only entries of the wanted kind count, links
-// followed: a directory named like the wanted file is passed over.
-std::optional<std::string> findEntry(const std::string& dir, std::string_view name, EntryKind kind);
-
 // Opens a file of the current directory by its DOS name: the name as
 // written, else the first regular file that equals it without regard to case.
 // On failure file.error and file.shownPath tell which name was tried and why.

@@ -103,9 +103,14 @@ TEST(DosPath, FindsFilesOfTheCurrentDirectoryByDosName) {
   writeFile(dir.path + "/Garnovik.Cfg", "x");
   makeDirectory(dir.path + "/FILEAREA.DAT");
   ScopedChdir enter(dir.path);
-  EXPECT_EQ(findEntry(".", "garnovik.cfg", EntryKind::kRegularFile), "Garnovik.Cfg");
-  EXPECT_EQ(findEntry(".", "filearea.dat", EntryKind::kRegularFile), std::nullopt);
-  EXPECT_EQ(findEntry(".", "FILEAREA.DAT", EntryKind::kDirectory), "FILEAREA.DAT");
+  Lookup config = lookUpEntry(".", "", "garnovik.cfg", EntryKind::kRegularFile);
+  EXPECT_TRUE(config.found);
+  EXPECT_EQ(config.path, "Garnovik.Cfg");
+  // A directory named like the wanted file is passed over.
+  EXPECT_FALSE(lookUpEntry(".", "", "filearea.dat", EntryKind::kRegularFile).found);
+  Lookup folder = lookUpEntry(".", "", "FILEAREA.DAT", EntryKind::kDirectory);
+  EXPECT_TRUE(folder.found);
+  EXPECT_EQ(folder.path, "FILEAREA.DAT");
 }
 
 TEST(DosPath, LocatesOutputUnderTheDriveRootOnly) {

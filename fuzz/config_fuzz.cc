@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeFuzzFile("garnovik.cfg", data, size);
   ConfigValues config;
   try {
-    readConfig(config);
+    InputFile file;
+    openConfig(file, nullptr);
+    readOpenConfig(config, file);
   } catch (const Failure&) {
   }
   IncludeMap map;

@@ -11,6 +11,7 @@
 
 #include "catalogue/name_order.h"
 #include "core/dos_text.h"
+#include "tools/fixture_builder.h"
 #include "tools/store_entries.h"
 
 namespace garnovik {

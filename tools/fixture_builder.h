@@ -13,7 +13,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/dos_text.h"
 
 namespace garnovik {
 
@@ -35,6 +38,13 @@ struct FixtureFile {
 
 // A length byte and the text; a text longer than 255 is cut. The length byte
 // is the text's size unless lengthByte is given.
+// Text with every line feed as CR LF, as the program writes it.
+inline std::string dosText(std::string_view text) {
+  std::string out;
+  appendDosText(out, text);
+  return out;
+}
+
 std::string lengthPrefixed(const std::string& text, int lengthByte = -1);
 
 std::string fileAreaRecord(const std::string& name);

@@ -42,16 +42,31 @@ inline uint32_t addShortEntry(FileStore& store, StoreChain& chain, int32_t size,
   return room.index;
 }
 
-// A list's keys in their present order: arrival order while it is filed,
-// name order once it is ordered.
+// The entry at index of a store of that kind.
+inline const FileEntry& entryAt(const FileStore& store, uint32_t index) {
+  return entryAt(store, index, EntryType<FileEntry>{});
+}
+inline const ShortEntry& shortEntryAt(const FileStore& store, uint32_t index) {
+  return entryAt(store, index, EntryType<ShortEntry>{});
+}
+
+// A list's keys in their present order: arrival order while it is filed (the
+// chain's blocks in turn, each full but the last), name order once it is
+// ordered.
 inline std::vector<NameKey> keysOf(const FileList& list) {
   std::vector<NameKey> keys;
   if (list.sorted != nullptr) {
     for (size_t k = 0; k < keyCount(list.keys); ++k) keys.push_back(list.sorted[k]);
     return keys;
   }
-  forEachKeyBlock(list.keys,
-                  [&keys](const NameKey* first, size_t n) { keys.insert(keys.end(), first, first + n); });
+  const KeyChain& chain = list.keys;
+  for (size_t b = 0; b < chain.blocks.size(); ++b) {
+    const NameKey* first = chain.blocks[b].get();
+    const size_t n = b + 1 < chain.blocks.size()
+                         ? chain.blocks[b].get_deleter().bytes / sizeof(NameKey)
+                         : static_cast<size_t>(chain.next - first);
+    for (size_t k = 0; k < n; ++k) keys.push_back(first[k]);
+  }
   return keys;
 }
 
