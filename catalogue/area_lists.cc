@@ -4,7 +4,9 @@ namespace garnovik {
 
 void createAreaLists(AreaLists& lists, int count, FileStore& store) {
   for (int a = 1; a <= count; ++a) {
-    lists.list[static_cast<size_t>(a)] = newFileList(store);
+    FileList& list = lists.list[static_cast<size_t>(a)];
+    list = newFileList(store);
+    list.keys.arena = &lists.keyArena;
     lists.count = a;
   }
 }

@@ -11,7 +11,8 @@
 namespace garnovik {
 
 struct AreaLists {
-  KeyBlock sortedKeys;  // first, so that it outlives the lists that point into it
+  KeyArena keyArena;    // first, so that it outlives the lists' blocks in it
+  KeyBlock sortedKeys;  // and this the lists that point into it
   std::array<FileList, kMaxAreas + 1> list;
   int count = 0;
 };

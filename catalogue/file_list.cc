@@ -26,7 +26,7 @@ size_t keyName(const NameKey& key, char (&out)[kNameCapacity]) {
 namespace {
 
 constexpr size_t kFirstKeyBlock = 1024 / sizeof(NameKey);
-constexpr size_t kLargestKeyBlock = kHugePageSize / sizeof(NameKey);
+constexpr size_t kLargestCarvedBlock = 64 * 1024 / sizeof(NameKey);
 constexpr size_t kKeyLine = 64;
 
 bool isLargeBlock(size_t bytes) { return bytes >= kHugePageSize; }
@@ -34,6 +34,7 @@ bool isLargeBlock(size_t bytes) { return bytes >= kHugePageSize; }
 }  // namespace
 
 void KeyBlockFree::operator()(NameKey* keys) const {
+  if (carved) return;
   if (isLargeBlock(bytes)) {
     ::operator delete (keys, std::align_val_t{kBlockAlignment});
   } else {
@@ -41,8 +42,21 @@ void KeyBlockFree::operator()(NameKey* keys) const {
   }
 }
 
-KeyBlock newKeyBlock(size_t n) {
+KeyBlock newKeyBlock(size_t n, KeyArena* arena) {
   const size_t bytes = n * sizeof(NameKey);
+  if (!isLargeBlock(bytes) && arena != nullptr) {
+    const size_t room = (bytes + kKeyLine - 1) / kKeyLine * kKeyLine;
+    if (kBlockSize - arena->used < room) {
+      arena->blocks.reserve(arena->blocks.size() + 1);
+      std::unique_ptr<StoreBlock> block(new StoreBlock);
+      adviseHugePages(block.get(), sizeof(StoreBlock));
+      arena->blocks.push_back(std::move(block));
+      arena->used = 0;
+    }
+    char* at = arena->blocks.back()->bytes + arena->used;
+    arena->used += room;
+    return KeyBlock(reinterpret_cast<NameKey*>(at), KeyBlockFree{bytes, true});
+  }
   if (!isLargeBlock(bytes)) {
     return KeyBlock(static_cast<NameKey*>(::operator new (bytes, std::align_val_t{kKeyLine})),
                     KeyBlockFree{bytes});
@@ -57,10 +71,10 @@ void growKeyChain(KeyChain& chain) {
   size_t full = 0;  // the keys of the last block, which is full
   if (!chain.blocks.empty()) {
     full = chain.blocks.back().get_deleter().bytes / sizeof(NameKey);
-    n = full >= kLargestKeyBlock ? kLargestKeyBlock : 2 * full;
+    n = full >= kLargestCarvedBlock ? kLargestCarvedBlock : 2 * full;
   }
   chain.blocks.reserve(chain.blocks.size() + 1);
-  KeyBlock block = newKeyBlock(n);
+  KeyBlock block = newKeyBlock(n, chain.arena);
   chain.next = block.get();
   chain.end = block.get() + n;
   chain.before += full;
@@ -75,6 +89,7 @@ void gatherKeys(KeyChain& chain, NameKey* to) {
                                                  : static_cast<size_t>(chain.next - block.get());
     std::memcpy(to, block.get(), m * sizeof(NameKey));
     to += m;
+    if (block.get_deleter().carved) releasePages(block.get(), block.get_deleter().bytes);
     block.reset();
   }
   chain.blocks.clear();

@@ -74,22 +74,35 @@ constexpr NameMask nameMask(size_t n) {
 // The name a key holds: its bytes up to the padding, in out; returns the length.
 size_t keyName(const NameKey& key, char (&out)[kNameCapacity]);
 
-// A list's keys while it is filed: a chain of blocks, each twice the size of
-// the one before (from a kilobyte up to a huge page), so that the room a list
-// takes follows what it has kept and no key moves as it grows. Ordering the
-// lists gathers each chain's keys into one array for all lists, freeing each
-// block as it is read.
+// A list's keys while it is filed: a chain of blocks that never move, so
+// that the room a list takes follows what it has kept. The blocks double from
+// a kilobyte to 64 KiB, then stay at 64 KiB, carved from the lists' shared
+// key arena. Ordering the lists gathers each chain's keys into one array for
+// all lists, freeing each block as it is read.
 struct KeyBlockFree {
   size_t bytes = 0;
+  bool carved = false;  // from a key arena, which frees it
   void operator()(NameKey* keys) const;
 };
 using KeyBlock = std::unique_ptr<NameKey, KeyBlockFree>;
 
-// A block of room for n keys; throws std::bad_alloc. A block of a huge
+// Room for the lists' smaller key blocks, carved from blocks of one huge
+// page each: fifty lists growing at once fill a few huge pages rather than
+// thousands of small ones, each of which costs the run a page fault. A
+// carved block's pages go back to the system once its keys are gathered; the
+// arena's blocks go with the arena.
+struct KeyArena {
+  std::vector<std::unique_ptr<StoreBlock>> blocks;
+  size_t used = kBlockSize;  // of the last block
+};
+
+// A block of room for n keys, carved from arena when there is one and the
+// block is smaller than a huge page; throws std::bad_alloc. A block of a huge
 // page or more is aligned on one and advised as huge pages.
-KeyBlock newKeyBlock(size_t n);
+KeyBlock newKeyBlock(size_t n, KeyArena* arena = nullptr);
 
 struct KeyChain {
+  KeyArena* arena = nullptr;  // where the smaller blocks come from, if any
   std::vector<KeyBlock> blocks;
   NameKey* next = nullptr;  // the room left in the last block
   NameKey* end = nullptr;
@@ -118,7 +131,9 @@ struct FileList {
   StoreChain chain;           // where the list's entries and texts are stored
 };
 
-inline bool isEmpty(const FileList& list) { return keyCount(list.keys) == 0; }
+inline bool isEmpty(const FileList& list) {
+  return list.keys.blocks.empty() && list.keys.before == 0;
+}
 
 // The keys of an ordered list, in name order: keyCount(list.keys) of them.
 inline const NameKey* orderedKeys(const FileList& list) { return list.sorted; }
@@ -136,7 +151,7 @@ void insertSorted(FileList& list, uint32_t entry, std::string_view name);
 // The same for an arrival whose key is made (its tie-break bit clear).
 inline void insertSorted(FileList& list, NameKey key) {
   bool greaterThere = false;
-  if (isEmpty(list) || key.high > list.greatest.high ||
+  if (list.keys.blocks.empty() || key.high > list.greatest.high ||
       (key.high == list.greatest.high && key.low > list.greatest.low)) {
     list.greatest = key;
   } else if (!sameName(key, list.greatest)) {

@@ -59,7 +59,7 @@ TEST(KeyChain, GrowsInBlocksThatNeverMoveAndGathersInOrder) {
 }
 
 // Lists that keep a few keys each take a kilobyte each, whatever the
-// catalogue holds.
+// catalogue holds, all of them from one huge page of the lists' arena.
 TEST(KeyChain, SmallListsTakeAKilobyte) {
   FileStore store;
   AreaLists lists;
@@ -71,7 +71,9 @@ TEST(KeyChain, SmallListsTakeAKilobyte) {
     const KeyChain& keys = lists.list[static_cast<size_t>(a)].keys;
     ASSERT_EQ(keys.blocks.size(), 1u);
     EXPECT_EQ(keys.blocks.front().get_deleter().bytes, 1024u);
+    EXPECT_TRUE(keys.blocks.front().get_deleter().carved);
   }
+  EXPECT_EQ(lists.keyArena.blocks.size(), 1u);
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ constexpr size_t kBlockAlignment = kHugePageSize;
 // system has no such pages.
 void adviseHugePages(void* start, size_t size);
 
+// Tells the system that the whole pages inside the range are no longer
+// needed, so that they stop counting against the run; their contents are
+// gone. A hint: nothing changes where the system cannot take it.
+void releasePages(void* start, size_t size);
+
 // Asks the processor to fetch the memory at address ahead of its use: walks
 // in name order visit entries far apart in memory.
 inline void prefetchForRead(const void* address) {

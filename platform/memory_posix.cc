@@ -1,4 +1,5 @@
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -13,6 +14,19 @@ void adviseHugePages(void* start, size_t size) {
   const uintptr_t from = (at + kHugePageSize - 1) & ~uintptr_t{kHugePageSize - 1};
   const uintptr_t to = (at + size) & ~uintptr_t{kHugePageSize - 1};
   if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)start;
+  (void)size;
+#endif
+}
+
+void releasePages(void* start, size_t size) {
+#ifdef MADV_DONTNEED
+  const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const uintptr_t at = reinterpret_cast<uintptr_t>(start);
+  const uintptr_t from = (at + page - 1) & ~(page - 1);
+  const uintptr_t to = (at + size) & ~(page - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 #else
   (void)start;
   (void)size;

@@ -6,4 +6,8 @@ namespace garnovik {
 // blocks work the same without them.
 void adviseHugePages(void*, size_t) {}
 
+// Memory from the heap cannot be handed back in part: released pages stay
+// the run's until it ends.
+void releasePages(void*, size_t) {}
+
 }  // namespace garnovik
