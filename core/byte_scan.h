@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -20,9 +21,18 @@ namespace garnovik {
 // them the text itself takes.
 constexpr size_t kScanWindow = 64;
 
+// Whether the processor's words hold four bytes: there a mask is searched
+// and built half by half in 32-bit arithmetic.
+constexpr bool kNarrowWords = sizeof(void*) < 8;
+
 // The lowest set bit's place in a mask that is not zero.
 inline unsigned lowestBit(uint64_t mask) {
 #if defined(__GNUC__) || defined(__clang__)
+  if (kNarrowWords) {
+    const auto low = static_cast<uint32_t>(mask);
+    return low != 0 ? static_cast<unsigned>(__builtin_ctz(low))
+                    : 32 + static_cast<unsigned>(__builtin_ctz(static_cast<uint32_t>(mask >> 32)));
+  }
   return static_cast<unsigned>(__builtin_ctzll(mask));
 #else
   unsigned place = 0;
@@ -41,9 +51,15 @@ inline uint64_t zeroBytes(uint64_t word) {
   return ~(((word & kLowSevens) + kLowSevens) | word | kLowSevens);
 }
 
+// The same for a word of four bytes.
+inline uint32_t zeroBytes(uint32_t word) {
+  constexpr uint32_t kLowSevens = 0x7f7f7f7fu;
+  return ~(((word & kLowSevens) + kLowSevens) | word | kLowSevens);
+}
+
 // One bit for each byte of the count eight-byte words from words on that
-// equals c: bit k for byte k. Word by word, for any processor.
-inline uint64_t wordsMatches(const void* words, size_t count, unsigned char c) {
+// equals c: bit k for byte k. Eight bytes at a time, for 64-bit processors.
+inline uint64_t wordsMatchesBy8(const void* words, size_t count, unsigned char c) {
   const auto* p = static_cast<const unsigned char*>(words);
   const uint64_t pattern = 0x0101010101010101ull * c;
   uint64_t matches = 0;
@@ -56,6 +72,45 @@ inline uint64_t wordsMatches(const void* words, size_t count, unsigned char c) {
     matches |= (((hits >> 7) * 0x0102040810204080ull) >> 56) << (8 * w);
   }
   return matches;
+}
+
+// The four bytes at p as a number, the first the least significant.
+inline uint32_t littleEndianWord(const unsigned char* p) {
+  uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap32(word);
+#endif
+  return word;
+}
+
+// One bit for each of the n four-byte words' bytes at p (n at most 8) that
+// equals the byte of pattern (that byte in each of its four), in 32-bit
+// arithmetic: 0x80 in each byte that matched, then those four bits gathered
+// as bits 21 to 24, byte k's as bit 21 + k (the product's terms never meet).
+inline uint32_t quadMatches(const unsigned char* p, size_t n, uint32_t pattern) {
+  uint32_t matches = 0;
+  for (size_t w = 0; w < n; ++w) {
+    const uint32_t hits = zeroBytes(littleEndianWord(p + 4 * w) ^ pattern);
+    matches |= ((((hits >> 7) * 0x00204081u) >> 21) & 0xfu) << (4 * w);
+  }
+  return matches;
+}
+
+// wordsMatchesBy8's result four bytes at a time, in 32-bit arithmetic, for
+// 32-bit processors.
+inline uint64_t wordsMatchesBy4(const void* words, size_t count, unsigned char c) {
+  const auto* p = static_cast<const unsigned char*>(words);
+  const uint32_t pattern = 0x01010101u * c;
+  const size_t quads = 2 * count;
+  const uint32_t low = quadMatches(p, quads < 8 ? quads : 8, pattern);
+  const uint32_t high = quads > 8 ? quadMatches(p + 32, quads - 8, pattern) : 0;
+  return static_cast<uint64_t>(high) << 32 | low;
+}
+
+// Word by word, for any processor.
+inline uint64_t wordsMatches(const void* words, size_t count, unsigned char c) {
+  return kNarrowWords ? wordsMatchesBy4(words, count, c) : wordsMatchesBy8(words, count, c);
 }
 
 // One bit for each byte of the window at p that equals c: bit k for byte k.
@@ -93,7 +148,13 @@ inline bool windowHolds(const void* window, unsigned char c) {
   }
   return _mm_movemask_epi8(hits) != 0;
 #else
-  return windowMatchesByWords(window, c) != 0;
+  if (!kNarrowWords) return windowMatchesByWords(window, c) != 0;
+  // Any byte that matched leaves 0x80 in its word: no need to say which.
+  const auto* p = static_cast<const unsigned char*>(window);
+  const uint32_t pattern = 0x01010101u * c;
+  uint32_t hits = 0;
+  for (size_t w = 0; w < kScanWindow / 4; ++w) hits |= zeroBytes(littleEndianWord(p + 4 * w) ^ pattern);
+  return hits != 0;
 #endif
 }
 

@@ -32,6 +32,11 @@ TEST(ByteScan, FindsTheFirstMatchWithinTheLength) {
     const unsigned char* window = buffer + round % 16;
     for (unsigned char c : sought) {
       ASSERT_EQ(windowMatchesByWords(window, c), windowMatches(window, c)) << round;
+      // The 32-bit processors' way and the 64-bit ones' agree too.
+      ASSERT_EQ(wordsMatchesBy4(window, kScanWindow / 8, c), wordsMatchesBy8(window, kScanWindow / 8, c))
+          << round;
+      ASSERT_EQ(wordsMatchesBy4(window, kNameWindow / 8, c), wordsMatchesBy8(window, kNameWindow / 8, c))
+          << round;
       ASSERT_EQ(windowHolds(window, c), windowMatches(window, c) != 0) << round;
       for (size_t n = 0; n <= kScanWindow; ++n) {
         ASSERT_EQ(findInWindow(window, n, c), plainFind(window, n, c)) << round << " " << n;

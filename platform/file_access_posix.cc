@@ -8,6 +8,9 @@
 #include "platform/file_access.h"
 #include "platform/path_walk_posix.h"
 
+// A catalogue may pass 2 GiB: the build sets 64-bit offsets everywhere.
+static_assert(sizeof(off_t) >= 8, "64-bit file offsets (_FILE_OFFSET_BITS=64)");
+
 namespace garnovik {
 
 bool openInput(InputFile& file, const std::string& path, const std::string& displayName,

@@ -61,8 +61,9 @@ struct Split {
   Split& operator=(const Split&) = delete;
   explicit Split(const std::string& path) {
     size_t slash = path.find_last_of('/');
-    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    if (slash == 0) folder = "/";
+    const std::string folder = slash == std::string::npos ? std::string()
+                               : slash == 0               ? std::string(1, '/')
+                                                          : path.substr(0, slash);
     name = slash == std::string::npos ? path : path.substr(slash + 1);
     dir = openFolder(folder);
   }

@@ -99,9 +99,10 @@ bool isListingOpen(int flags) {
   return (flags & O_DIRECTORY) != 0 && (flags & O_PATH) == 0;  // O_TMPFILE included
 }
 
-int interposedOpenat(int dirfd, const char* path, int flags, mode_t mode) {
-  using Openat = int (*)(int, const char*, int, ...);
-  static Openat next = real<Openat>("openat");
+using Openat = int (*)(int, const char*, int, ...);
+
+// next is the C library's own function of the name the program called.
+int interposedOpenat(Openat next, int dirfd, const char* path, int flags, mode_t mode) {
   if (fault().noTmpfile && (flags & O_TMPFILE) == O_TMPFILE) {
     errno = EOPNOTSUPP;
     return -1;
@@ -123,23 +124,41 @@ int interposedOpenat(int dirfd, const char* path, int flags, mode_t mode) {
   return fd;
 }
 
-}  // namespace
-
-extern "C" {
-
-int openat(int dirfd, const char* path, int flags, ...) {
-  mode_t mode = 0;
+mode_t modeArgument(int flags, va_list args) {
   if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
+    return static_cast<mode_t>(va_arg(args, int));
   }
-  return interposedOpenat(dirfd, path, flags, mode);
+  return 0;
 }
 
-// The same function under its large-file name.
-int openat64(int dirfd, const char* path, int flags, ...) __attribute__((alias("openat")));
+}  // namespace
+
+// openat under both of its symbol names, each passed on to the C library's
+// own: with 64-bit offsets on a 32-bit system the headers turn the program's
+// openat into openat64, whose own version adds O_LARGEFILE. Named by their
+// symbols, since the headers may have renamed openat itself.
+extern "C" int injectedOpenat(int dirfd, const char* path, int flags, ...) __asm__("openat");
+extern "C" int injectedOpenat64(int dirfd, const char* path, int flags, ...) __asm__("openat64");
+
+extern "C" int injectedOpenat(int dirfd, const char* path, int flags, ...) {
+  static Openat next = real<Openat>("openat");
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = modeArgument(flags, args);
+  va_end(args);
+  return interposedOpenat(next, dirfd, path, flags, mode);
+}
+
+extern "C" int injectedOpenat64(int dirfd, const char* path, int flags, ...) {
+  static Openat next = real<Openat>("openat64");
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = modeArgument(flags, args);
+  va_end(args);
+  return interposedOpenat(next, dirfd, path, flags, mode);
+}
+
+extern "C" {
 
 ssize_t write(int fd, const void* buffer, size_t size) {
   static auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
