@@ -255,7 +255,16 @@ TEST(Hostile, KilledRunLeavesNothingAndStaleFilesAreRemoved) {
   ProcessResult killed = drive.run(GARNOVIK_BINARY, options);
   EXPECT_EQ(killed.signal, SIGKILL);
   EXPECT_EQ(readFile(drive.home + "/LIST.TXT"), kOld);
-  EXPECT_EQ(listDirectory(drive.home), std::string("LIST.TXT ") + kNodeFiles);
+  // Nothing at all where the temporary file was nameless; else the named one
+  // stays, as the recent file of a process that is gone.
+  std::string left = listDirectory(drive.home);
+  std::string killedTemp;
+  if (!takesLinuxCalls()) {
+    ASSERT_EQ(left.rfind(".garnovik-", 0), 0u) << left;
+    killedTemp = left.substr(0, left.find(' '));
+    left = left.substr(left.find(' ') + 1);
+  }
+  EXPECT_EQ(left, std::string("LIST.TXT ") + kNodeFiles);
 
   // What a killed run without nameless files leaves: removed once its process
   // is gone and it is an hour old; a recent one, one of a running process and
@@ -273,8 +282,14 @@ TEST(Hostile, KilledRunLeavesNothingAndStaleFilesAreRemoved) {
   EXPECT_EQ(drive.run(GARNOVIK_BINARY).exitStatus, 0);
   std::vector<std::string> kept = {recent, running, other};
   std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(listDirectory(drive.home),
-            kept[0] + " " + kept[1] + " " + kept[2] + " LIST.TXT " + kNodeFiles);
+  std::string now = listDirectory(drive.home);
+  if (!killedTemp.empty()) {
+    // The killed run's own: recent, so it stays too.
+    const size_t at = now.find(killedTemp + " ");
+    ASSERT_NE(at, std::string::npos) << now;
+    now.erase(at, killedTemp.size() + 1);
+  }
+  EXPECT_EQ(now, kept[0] + " " + kept[1] + " " + kept[2] + " LIST.TXT " + kNodeFiles);
 }
 
 // Only what is surely a killed run's own temporary file is removed: ours by
@@ -481,6 +496,7 @@ TEST(Hostile, ShortWritesGiveTheSameListing) {
 // the next run, with or without the sticky bit.
 TEST(Hostile, DropBoxFolderTakesTheListing) {
   ROOT_ONLY();
+  GARNOVIK_LINUX_CALLS_ONLY("a folder that may be searched but not read is held with O_PATH");
   for (mode_t mode : {mode_t{0733}, mode_t{01733}}) {
     SCOPED_TRACE(mode);
     TestDrive drive("C:\\WC\\DROP\\LIST.TXT");

@@ -73,7 +73,8 @@ TEST(SystemCallFaults, EveryStepOfTheReplacement) {
       EXPECT_EQ(listDirectory(drive.home), kFiles);
       // A failure's reason names the listing and the error the call met;
       // a run that succeeds prints nothing on standard error.
-      const Outcome outcome = noTmpfile ? c.named : c.outcome;
+      // Without Linux's nameless files every file is named from the start.
+      const Outcome outcome = noTmpfile || !takesLinuxCalls() ? c.named : c.outcome;
       const int error = std::atoi(std::strchr(std::strchr(c.fault, ':') + 1, ':') + 1);
       EXPECT_EQ(result.err, outcome == Outcome::kNewListing
                                 ? std::string()

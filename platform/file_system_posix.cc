@@ -34,9 +34,8 @@ namespace {
 // component at a time, links followed as stat follows them, so that a path
 // longer than PATH_MAX still resolves. -1 with errno set when it cannot.
 int openFolder(const std::string& path) {
-  int dir = ::openat(path.size() > 0 && path[0] == '/' ? AT_FDCWD : runFolderDescriptor(),
-                     path.size() > 0 && path[0] == '/' ? "/" : ".",
-                     O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int dir = path.size() > 0 && path[0] == '/' ? ::open("/", kFolderOnly | O_DIRECTORY | O_CLOEXEC)
+                                              : openRunFolder();
   size_t at = 0;
   while (dir >= 0 && at < path.size()) {
     size_t end = path.find('/', at);
@@ -44,7 +43,7 @@ int openFolder(const std::string& path) {
     std::string component = path.substr(at, end - at);
     at = end + 1;
     if (component.empty() || component == ".") continue;
-    int next = ::openat(dir, component.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int next = ::openat(dir, component.c_str(), kFolderOnly | O_DIRECTORY | O_CLOEXEC);
     int error = errno;
     ::close(dir);
     errno = error;
@@ -107,7 +106,7 @@ bool isTrustedIn(const std::string& dir, std::string_view name) {
 bool isTrustedFolder(const std::string& path) {
   int folder = openFolder(path);
   if (folder < 0) return false;
-  int up = ::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int up = ::openat(folder, "..", kFolderOnly | O_DIRECTORY | O_CLOEXEC);
   struct stat here;
   struct stat above;
   bool trusted = up >= 0 && ::fstat(folder, &here) == 0 && ::fstat(up, &above) == 0 &&
@@ -157,7 +156,7 @@ std::optional<std::string> parentDirectory(const std::string& path) {
     // system's root already.
     int folder = openFolder(path);
     if (folder < 0) return std::nullopt;
-    int up = ::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int up = ::openat(folder, "..", kFolderOnly | O_DIRECTORY | O_CLOEXEC);
     struct stat here;
     struct stat above;
     bool root = up >= 0 && ::fstat(folder, &here) == 0 && ::fstat(up, &above) == 0 &&

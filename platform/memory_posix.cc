@@ -8,7 +8,7 @@
 namespace garnovik {
 
 void adviseHugePages(void* start, size_t size) {
-#ifdef MADV_HUGEPAGE
+#if GARNOVIK_HAVE_MADV_HUGEPAGE
   // The whole huge pages inside the range only.
   const uintptr_t at = reinterpret_cast<uintptr_t>(start);
   const uintptr_t from = (at + kHugePageSize - 1) & ~uintptr_t{kHugePageSize - 1};
@@ -21,7 +21,7 @@ void adviseHugePages(void* start, size_t size) {
 }
 
 void releasePages(void* start, size_t size) {
-#ifdef MADV_DONTNEED
+#if GARNOVIK_HAVE_MADV_DONTNEED
   const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
   const uintptr_t at = reinterpret_cast<uintptr_t>(start);
   const uintptr_t from = (at + page - 1) & ~(page - 1);

@@ -35,7 +35,7 @@ void pushComponents(std::vector<std::string>& pending, std::string_view path) {
     std::swap(pending[a], pending[b - 1]);
 }
 
-int openRoot() { return ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC); }
+int openRoot() { return ::open("/", kFolderOnly | O_DIRECTORY | O_CLOEXEC); }
 
 int gRunFolder = -1;
 
@@ -43,8 +43,13 @@ int gRunFolder = -1;
 
 int runFolderDescriptor() { return gRunFolder >= 0 ? gRunFolder : AT_FDCWD; }
 
+int openRunFolder() {
+  if (gRunFolder >= 0) return ::fcntl(gRunFolder, F_DUPFD_CLOEXEC, 0);
+  return ::open(".", kFolderOnly | O_DIRECTORY | O_CLOEXEC);
+}
+
 void holdRunFolderDescriptor() {
-  if (gRunFolder < 0) gRunFolder = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (gRunFolder < 0) gRunFolder = ::open(".", kFolderOnly | O_DIRECTORY | O_CLOEXEC);
 }
 
 Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
@@ -71,9 +76,7 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
                   error);
   };
   if (path.empty()) return failed(WalkStatus::kMissing, ENOENT);
-  Descriptor dir(path[0] == '/'
-                     ? openRoot()
-                     : ::openat(runFolderDescriptor(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  Descriptor dir(path[0] == '/' ? openRoot() : openRunFolder());
   if (dir.fd < 0) return failedWithErrno();
   std::vector<std::string> pending;
   pushComponents(pending, path);
@@ -85,13 +88,22 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
     const bool last = pending.empty();
     if (name == "..") {
       if (last) return failed(WalkStatus::kRefused, kReasonNamesFolder);
-      Descriptor up(::openat(dir.fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+      Descriptor up(::openat(dir.fd, "..", kFolderOnly | O_DIRECTORY | O_CLOEXEC));
       if (up.fd < 0) return failedWithErrno();
       dir = std::move(up);
       continue;
     }
+    // The entry itself, a link not followed: held by a path descriptor where
+    // the system has one, else looked at by name (and a folder then opened
+    // and checked to be the one looked at).
+    struct stat st;
+#if GARNOVIK_HAVE_O_PATH
     Descriptor entry(::openat(dir.fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (entry.fd < 0) {
+    const bool there = entry.fd >= 0 && ::fstat(entry.fd, &st) == 0;
+#else
+    const bool there = ::fstatat(dir.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+#endif
+    if (!there) {
       if (errno == ENOENT && last) {
         if (::fstat(dir.fd, &out.parent) != 0) return failedWithErrno();
         out.directory = std::move(dir);
@@ -101,9 +113,8 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
       }
       return failedWithErrno();
     }
-    struct stat st;
     struct stat dirSt;
-    if (::fstat(entry.fd, &st) != 0 || ::fstat(dir.fd, &dirSt) != 0) return failedWithErrno();
+    if (::fstat(dir.fd, &dirSt) != 0) return failedWithErrno();
     const bool entryTrusted = trusted && isTrustedEntry(dirSt, st);
     if (S_ISLNK(st.st_mode)) {
       bool follow = purpose == WalkFor::kListing ? trusted && isTrustedListingLink(dirSt, st)
@@ -111,7 +122,11 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
       if (!follow) return failed(WalkStatus::kRefused, kReasonPlantedLink);
       if (++links > kMaxLinks) return failed(WalkStatus::kRefused, ELOOP);
       char target[PATH_MAX];
+#if GARNOVIK_HAVE_O_PATH
       ssize_t n = ::readlinkat(entry.fd, "", target, sizeof target);
+#else
+      ssize_t n = ::readlinkat(dir.fd, name.c_str(), target, sizeof target);
+#endif
       if (n < 0) return failedWithErrno();
       if (n == 0 || static_cast<size_t>(n) >= sizeof target) {
         return failed(WalkStatus::kRefused, ENAMETOOLONG);
@@ -140,7 +155,18 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
       return failed(WalkStatus::kRefused, kReasonUntrustedFolder);
     }
     trusted = entryTrusted;
+#if GARNOVIK_HAVE_O_PATH
     dir = std::move(entry);
+#else
+    Descriptor folder(::openat(dir.fd, name.c_str(), kFolderOnly | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat opened;
+    if (folder.fd < 0 || ::fstat(folder.fd, &opened) != 0) return failedWithErrno();
+    // Swapped since it was looked at: the walk does not go on into another.
+    if (opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+      return failed(WalkStatus::kRefused, kReasonUntrustedFolder);
+    }
+    dir = std::move(folder);
+#endif
   }
   return failed(WalkStatus::kRefused, kReasonNamesFolder);  // the path named "/" or "."
 }

@@ -1,9 +1,10 @@
 // POSIX only: walking a path one component at a time from open directory
 // descriptors, so that nothing on the way can be swapped between a check and
 // its use. Each component is opened with O_PATH | O_NOFOLLOW and examined
-// through that descriptor; a symbolic link is read with readlinkat and its
-// target walked in turn ("/" restarts at the root, ".." is the physical
-// parent, as the kernel has it).
+// through that descriptor (where the system has no O_PATH: examined by name
+// with fstatat, a folder then opened and checked to be the one examined); a
+// symbolic link is read with readlinkat and its target walked in turn ("/"
+// restarts at the root, ".." is the physical parent, as the kernel has it).
 //
 // Links and folders put in place by others follow the rules of trust_posix.h:
 // an untrusted link is never followed, for an input or the listing, and the
@@ -13,11 +14,26 @@
 #ifndef GARNOVIK_PLATFORM_PATH_WALK_POSIX_H_
 #define GARNOVIK_PLATFORM_PATH_WALK_POSIX_H_
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <string>
 
 namespace garnovik {
+
+// How a folder is opened only to reach what is in it: with O_PATH (Linux),
+// which needs no permission on the folder itself, so that a folder the run
+// may search but not read (a drop box) can be held; else O_SEARCH or O_EXEC
+// where the system has them; else for reading.
+#if GARNOVIK_HAVE_O_PATH
+constexpr int kFolderOnly = O_PATH;
+#elif defined(O_SEARCH)
+constexpr int kFolderOnly = O_SEARCH;
+#elif defined(O_EXEC)
+constexpr int kFolderOnly = O_EXEC;
+#else
+constexpr int kFolderOnly = O_RDONLY;
+#endif
 
 // An open descriptor, closed when the object goes.
 struct Descriptor {
@@ -37,7 +53,7 @@ struct Descriptor {
 };
 
 struct WalkedPath {
-  Descriptor directory;  // O_PATH descriptor of the directory holding the entry
+  Descriptor directory;  // the directory holding the entry (opened kFolderOnly)
   std::string name;      // the entry's name in it; never a link
   bool exists = false;
   struct stat entry {};   // the entry, when it exists
@@ -63,6 +79,8 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose = 
 // once as the run starts, so that a rename or a swap of its name later
 // changes nothing), else the process's current directory (AT_FDCWD).
 int runFolderDescriptor();
+// A new descriptor of the run's folder (a copy of the held one, if held).
+int openRunFolder();
 void holdRunFolderDescriptor();
 
 }  // namespace garnovik

@@ -94,9 +94,11 @@ F real(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-bool isListingOpen(int flags) {
+bool isListingOpen(const char* path, int flags) {
   if ((flags & O_CREAT) != 0) return true;
-  return (flags & O_DIRECTORY) != 0 && (flags & O_PATH) == 0;  // O_TMPFILE included
+  // The listing's folder is opened as "." from the walk's descriptor; the
+  // walk's own folders never are.
+  return (flags & O_DIRECTORY) != 0 && (flags & O_PATH) == 0 && strcmp(path, ".") == 0;  // O_TMPFILE included
 }
 
 using Openat = int (*)(int, const char*, int, ...);
@@ -117,7 +119,7 @@ int interposedOpenat(Openat next, int dirfd, const char* path, int flags, mode_t
       if (from != nullptr && to != nullptr && rename(from, to) == 0) mkdir(from, 0755);
     }
   }
-  bool listing = isListingOpen(flags);
+  bool listing = isListingOpen(path, flags);
   if (listing && failNow("openat")) return -1;
   int fd = next(dirfd, path, flags, mode);
   if (fd >= 0 && fd < kMaxTracked) gListingDescriptor[fd] = listing;

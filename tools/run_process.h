@@ -49,6 +49,17 @@ ProcessResult runGarnovik(const std::string& nativeBinary, const ProcessOptions&
 bool testingUnderWine();
 
 // The first statement of such a case (in a GoogleTest test body).
+// Whether the program under test takes Linux's own calls: a nameless
+// temporary listing (O_TMPFILE), folders held by path descriptors (O_PATH).
+// Not in a build with GARNOVIK_PORTABLE_POSIX, nor under wine.
+#if defined(GARNOVIK_PORTABLE_POSIX_BUILD) && GARNOVIK_PORTABLE_POSIX_BUILD
+inline bool takesLinuxCalls() { return false; }
+#else
+inline bool takesLinuxCalls() { return !::garnovik::testingUnderWine(); }
+#endif
+#define GARNOVIK_LINUX_CALLS_ONLY(why) \
+  if (!::garnovik::takesLinuxCalls()) GTEST_SKIP() << "Linux's own calls only: " << why
+
 #define GARNOVIK_POSIX_ONLY(why) \
   if (::garnovik::testingUnderWine()) GTEST_SKIP() << "POSIX only: " << why
 
