@@ -1,9 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#if GARNOVIK_HAVE_GETRANDOM
-#include <sys/random.h>
-#endif
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,6 +10,7 @@
 #include <cstring>
 
 #include "core/messages.h"
+#include "platform/linux_calls.h"
 #include "platform/listing_output.h"
 #include "platform/listing_output_system.h"
 #include "platform/path_walk_posix.h"
@@ -95,29 +93,11 @@ constexpr int kNameTries = 100;
 
 using TempName = char[64];
 
-// Fills bytes with random ones from the system; false when none came.
-bool randomBytes(unsigned char (&bytes)[8]) {
-#if GARNOVIK_HAVE_GETRANDOM
-  return ::getrandom(bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes);
-#elif GARNOVIK_HAVE_GETENTROPY
-  return ::getentropy(bytes, sizeof bytes) == 0;
-#elif GARNOVIK_HAVE_ARC4RANDOM_BUF
-  ::arc4random_buf(bytes, sizeof bytes);
-  return true;
-#else
-  const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool got = ::read(fd, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes);
-  ::close(fd);
-  return got;
-#endif
-}
-
 // ".garnovik-<pid>-<16 hex digits>.tmp", made without allocating, since it is
 // also made after the file is complete; false when no random bytes came.
 bool randomTempName(TempName& name) {
   unsigned char bytes[8];
-  if (!randomBytes(bytes)) {
+  if (!systemRandomBytes(bytes, sizeof bytes)) {
     errno = kReasonNoRandomName;
     return false;
   }
@@ -175,39 +155,12 @@ void removeStaleTemps(int dirFd) {
   ::closedir(d);
 }
 
-#if GARNOVIK_HAVE_O_TMPFILE
-// How the nameless file will be named, decided before anything is written:
-// through /proc, else with AT_EMPTY_PATH, which needs the privilege to read
-// any file; when neither can work the file is named from the start.
-enum class Naming { kNone, kThroughProc, kEmptyPath };
-Naming gNaming = Naming::kNone;
-
-Naming namingFor(int fd) {
-  char proc[64];
-  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-  if (::access(proc, F_OK) == 0) return Naming::kThroughProc;
-#if GARNOVIK_HAVE_AT_EMPTY_PATH
-  return ::geteuid() == 0 ? Naming::kEmptyPath : Naming::kNone;
-#else
-  return Naming::kNone;
-#endif
-}
-
-bool linkNameless(int fd, int dirFd, const char* name) {
-#if GARNOVIK_HAVE_AT_EMPTY_PATH
-  if (gNaming == Naming::kEmptyPath) return ::linkat(fd, "", dirFd, name, AT_EMPTY_PATH) == 0;
-#endif
-  char proc[64];
-  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-  return ::linkat(AT_FDCWD, proc, dirFd, name, AT_SYMLINK_FOLLOW) == 0;
-}
-
 // Gives the nameless file a fresh temporary name. False with errno set.
 bool nameTemp(ListingOutput& out) {
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     TempName name;
     if (!randomTempName(name)) return false;
-    if (linkNameless(descriptor(out.handle), descriptor(out.directory), name)) {
+    if (linkNamelessFile(descriptor(out.handle), descriptor(out.directory), name)) {
       std::memcpy(gSignalTempName, name, sizeof name);
       gSignalTempArmed = 1;
       out.tempName = name;  // within the capacity reserved at the start
@@ -217,9 +170,6 @@ bool nameTemp(ListingOutput& out) {
   }
   return false;
 }
-#else
-bool nameTemp(ListingOutput&) { return true; }  // never nameless
-#endif
 
 }  // namespace
 
@@ -314,24 +264,13 @@ int makeListingTemp(ListingOutput& out, const std::string& path, const InputIden
   out.tempName.reserve(sizeof(TempName));
   if (!out.unreadableDirectory) removeStaleTemps(dirFd);
 
-  int fd = -1;
-#if GARNOVIK_HAVE_O_TMPFILE
-  fd = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    gNaming = namingFor(fd);
-    if (gNaming == Naming::kNone) {
-      ::close(fd);
-      fd = -1;
-      errno = EOPNOTSUPP;
-    }
-  }
+  int fd = openNamelessFile(dirFd);
   if (fd >= 0) {
     out.handle = fd;
     out.nameless = true;
     return 0;
   }
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
-#endif
 
   // No nameless files here: a private named one from the start.
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
@@ -365,21 +304,9 @@ int writeListingBytes(ListingOutput& out, const char* data, size_t size) {
     p += n;
     left -= static_cast<size_t>(n);
   }
-#if GARNOVIK_HAVE_SYNC_FILE_RANGE
-  // Start writing this part to disk now, and wait for what was started a few
-  // parts ago (by now mostly done), so that the fsync at the end has little
-  // left to wait for and dirty pages never pile up. Errors surface there.
-  const int fd = descriptor(out.handle);
-  ::sync_file_range(fd, out.written, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
-  constexpr long long kInFlight = 4ll << 20;
-  const long long upTo = out.written + static_cast<long long>(size) - kInFlight;
-  if (upTo - out.settled >= kInFlight) {
-    ::sync_file_range(
-        fd, out.settled, upTo - out.settled,
-        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-    out.settled = upTo;
-  }
-#endif
+  // Start writing this part to disk now, so that the fsync at the end has
+  // little left to wait for and dirty pages never pile up.
+  startWriteback(descriptor(out.handle), out.written, static_cast<long long>(size), out.settled);
   return 0;
 }
 

@@ -1,0 +1,38 @@
+// The few calls the POSIX half takes from Linux alone, each with what a
+// system without it does instead. linux_calls_linux.cc has Linux's (each
+// where the system's headers have it); linux_calls_posix.cc has the portable
+// ways, built on the BSDs and macOS, and with GARNOVIK_PORTABLE_POSIX.
+#ifndef GARNOVIK_PLATFORM_LINUX_CALLS_H_
+#define GARNOVIK_PLATFORM_LINUX_CALLS_H_
+
+#include <cstddef>
+
+namespace garnovik {
+
+// A nameless temporary file in the folder, for writing, that linkNamelessFile
+// can name once it is complete (Linux's O_TMPFILE, named through /proc or
+// with AT_EMPTY_PATH); -1 with errno EOPNOTSUPP where there is none, or the
+// system's error.
+int openNamelessFile(int dirFd);
+
+// Gives the nameless file fd the name in the folder; false with errno set.
+bool linkNamelessFile(int fd, int dirFd, const char* name);
+
+// n random bytes from the system (getrandom; elsewhere getentropy,
+// arc4random_buf or /dev/urandom); false when none came.
+bool systemRandomBytes(unsigned char* bytes, size_t n);
+
+// After size bytes were written at offset: starts writing them to disk, and
+// waits for what was started a few megabytes ago, so that the final sync
+// finds little left (Linux's sync_file_range); settled is how far the file is
+// known to be on disk. Nothing elsewhere: the final sync does it all.
+void startWriteback(int fd, long long offset, long long size, long long& settled);
+
+// Memory hints: huge pages for the range's whole huge pages, and the range's
+// whole pages handed back (Linux's MADV_HUGEPAGE and MADV_DONTNEED).
+void hintHugePages(void* start, size_t size, size_t hugePage);
+void handBackPages(void* start, size_t size);
+
+}  // namespace garnovik
+
+#endif  // GARNOVIK_PLATFORM_LINUX_CALLS_H_

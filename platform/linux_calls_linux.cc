@@ -1,0 +1,115 @@
+// Linux's own calls; each one where the system's headers have it (the build
+// detects them), else the portable way.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#if GARNOVIK_HAVE_GETRANDOM
+#include <sys/random.h>
+#endif
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/linux_calls.h"
+
+namespace garnovik {
+namespace {
+
+// How the nameless file will be named, decided before anything is written:
+// through /proc, else with AT_EMPTY_PATH, which needs the privilege to read
+// any file; when neither can work the file is named from the start.
+enum class Naming { kNone, kThroughProc, kEmptyPath };
+Naming gNaming = Naming::kNone;
+
+[[maybe_unused]] Naming namingFor(int fd) {
+  char proc[64];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  if (::access(proc, F_OK) == 0) return Naming::kThroughProc;
+#if GARNOVIK_HAVE_AT_EMPTY_PATH
+  return ::geteuid() == 0 ? Naming::kEmptyPath : Naming::kNone;
+#else
+  return Naming::kNone;
+#endif
+}
+
+}  // namespace
+
+int openNamelessFile(int dirFd) {
+#if GARNOVIK_HAVE_O_TMPFILE
+  int fd = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  gNaming = namingFor(fd);
+  if (gNaming != Naming::kNone) return fd;
+  ::close(fd);
+#else
+  (void)dirFd;
+#endif
+  errno = EOPNOTSUPP;
+  return -1;
+}
+
+bool linkNamelessFile(int fd, int dirFd, const char* name) {
+#if GARNOVIK_HAVE_AT_EMPTY_PATH
+  if (gNaming == Naming::kEmptyPath) return ::linkat(fd, "", dirFd, name, AT_EMPTY_PATH) == 0;
+#endif
+  char proc[64];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, proc, dirFd, name, AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool systemRandomBytes(unsigned char* bytes, size_t n) {
+#if GARNOVIK_HAVE_GETRANDOM
+  return ::getrandom(bytes, n, 0) == static_cast<ssize_t>(n);
+#else
+  return ::getentropy(bytes, n) == 0;
+#endif
+}
+
+void startWriteback(int fd, long long offset, long long size, long long& settled) {
+#if GARNOVIK_HAVE_SYNC_FILE_RANGE
+  // Errors surface in the final sync.
+  ::sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE);
+  constexpr long long kInFlight = 4ll << 20;
+  const long long upTo = offset + size - kInFlight;
+  if (upTo - settled >= kInFlight) {
+    ::sync_file_range(fd, settled, upTo - settled,
+                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    settled = upTo;
+  }
+#else
+  (void)fd;
+  (void)offset;
+  (void)size;
+  (void)settled;
+#endif
+}
+
+void hintHugePages(void* start, size_t size, size_t hugePage) {
+#if GARNOVIK_HAVE_MADV_HUGEPAGE
+  const uintptr_t at = reinterpret_cast<uintptr_t>(start);
+  const uintptr_t from = (at + hugePage - 1) & ~uintptr_t{hugePage - 1};
+  const uintptr_t to = (at + size) & ~uintptr_t{hugePage - 1};
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)start;
+  (void)size;
+  (void)hugePage;
+#endif
+}
+
+void handBackPages(void* start, size_t size) {
+#if GARNOVIK_HAVE_MADV_DONTNEED
+  const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const uintptr_t at = reinterpret_cast<uintptr_t>(start);
+  const uintptr_t from = (at + page - 1) & ~(page - 1);
+  const uintptr_t to = (at + size) & ~(page - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#else
+  (void)start;
+  (void)size;
+#endif
+}
+
+}  // namespace garnovik
