@@ -28,7 +28,7 @@ TEST(Date, AbsurdClocksGiveTheNearestDateTheTitleCanShow) {
     int year;  // 0: a real date of four digits, which the system's own conversion gives
   } cases[] = {
       {0, 0},
-      {4102444800ll, 0},            // 2100, after 2038
+      {4102444800ll, 2100},         // 1 January 2100 (UTC), after 2038
       {253402300799ll + 86400, 9999},  // the year 10000
       {1ll << 55, 9999},            // a year of ten digits
       {67767976233316800ll, 9999},  // tm_year near INT_MAX: tm_year + 1900 overflows an int
@@ -38,7 +38,10 @@ TEST(Date, AbsurdClocksGiveTheNearestDateTheTitleCanShow) {
   };
   for (const Case& c : cases) {
     CalendarDate d = localDateAt(c.seconds);
-    if (c.year != 0) {
+    if (c.year == 2100) {
+      // A 32-bit time_t cannot hold it: the build gives 64-bit times.
+      EXPECT_TRUE(d.year == 2100 || (d.year == 2099 && d.month == 12 && d.day == 31)) << d.year;
+    } else if (c.year != 0) {
       EXPECT_EQ(d.year, c.year) << c.seconds;
       EXPECT_EQ(d.month, c.year == 1 ? 1 : 12) << c.seconds;
       EXPECT_EQ(d.day, c.year == 1 ? 1 : 31) << c.seconds;
