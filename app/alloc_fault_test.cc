@@ -119,6 +119,7 @@ Outcome runLimited(long k, bool combined, bool onlyOnce = false) {
 }
 
 TEST(AllocationFailure, EveryCutGivesACompleteListingOrTheRightMessage) {
+  GARNOVIK_NATIVE_ONLY("the sweep runs thousands of whole runs, too slow emulated");
   TempDir dir;
   HomeNode node;
   node.config = configFile("Board", "Y", "N", "", "", "LIST.TXT", "Y");

@@ -13,13 +13,14 @@ const char kOld[] = "old listing\r\n";
 
 TEST(Faults, AddressSpaceLimitGivesTheMemoryMessage) {
   GARNOVIK_POSIX_ONLY("address-space limits");
+  GARNOVIK_NATIVE_ONLY("qemu-user does not apply RLIMIT_AS to the guest");
 #ifdef GARNOVIK_SANITIZED
   GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
 #endif
   TempDir dir;
   ProcessOptions make;
   make.args = {"300000", dir.path};
-  ASSERT_EQ(runProcess(GARNOVIK_MAKE_BENCH_NODE, make).exitStatus, 0);
+  ASSERT_EQ(runTargetProgram(GARNOVIK_MAKE_BENCH_NODE, make).exitStatus, 0);
   writeFile(dir.path + "/LISTING.TXT", kOld);
   ProcessOptions options;
   options.dir = dir.path;

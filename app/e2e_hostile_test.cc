@@ -385,6 +385,7 @@ TEST(Hostile, FifoAsAnInputIsMissingAndNeverWaitedFor) {
 }
 
 TEST(Hostile, HugeSparseConfigurationUnderAMemoryLimit) {
+  GARNOVIK_NATIVE_ONLY("qemu-user does not apply RLIMIT_AS to the guest");
   GARNOVIK_POSIX_ONLY("address-space limits");
 #ifdef GARNOVIK_SANITIZED
   GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
@@ -431,6 +432,9 @@ TEST(Hostile, EachTerminatingSignalLeavesTheOldListing) {
   std::vector<int> signals = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
                               SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,
                               SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+  // qemu-user keeps the host's last real-time signal for itself: the guest
+  // never sees it.
+  if (underEmulator()) signals.pop_back();
   for (bool named : {false, true}) {
     for (int sig : signals) {
       SCOPED_TRACE(std::to_string(sig) + (named ? " named" : " nameless"));

@@ -235,6 +235,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 // console text and the reason after the failed one.
 TEST(OperatorSchedules, CronLinesPrintOnlyWhatAFailedRunSays) {
   GARNOVIK_POSIX_ONLY("cron");
+  GARNOVIK_NATIVE_ONLY("the shell starts the program itself, which only this machine can run");
   int lines = 0;
   for (const char* name : {"garnovik.cron", "garnovik-nightly.cron"}) {
     std::istringstream file(

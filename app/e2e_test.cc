@@ -69,6 +69,7 @@ TEST(EndToEnd, EmptyDirectory) {
 // On a terminal the screen is cleared first; the program's text follows as it
 // is (the terminal is raw, so it adds no line ends of its own).
 TEST(EndToEnd, ClearsTheScreenOfATerminal) {
+  GARNOVIK_NATIVE_ONLY("the program is started on a terminal directly");
   GARNOVIK_POSIX_ONLY("terminals");
   TempDir dir;
   int master = -1;

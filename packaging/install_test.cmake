@@ -13,7 +13,9 @@ if(NOT installed STREQUAL "bin/garnovik;share/man/man1/garnovik.1")
   message(FATAL_ERROR "installed: ${installed}")
 endif()
 file(COPY ${SOURCE_DIR}/examples/homenode/ DESTINATION ${WORK}/node)
-execute_process(COMMAND ${WORK}/prefix/bin/garnovik WORKING_DIRECTORY ${WORK}/node
+# A cross build tested under an emulator runs through it.
+separate_arguments(emulator UNIX_COMMAND "$ENV{GARNOVIK_TEST_EMULATOR}")
+execute_process(COMMAND ${emulator} ${WORK}/prefix/bin/garnovik WORKING_DIRECTORY ${WORK}/node
                 RESULT_VARIABLE status OUTPUT_VARIABLE console ERROR_VARIABLE errors)
 if(NOT status EQUAL 0 OR NOT errors STREQUAL "")
   message(FATAL_ERROR "the installed garnovik failed (${status}): ${console}${errors}")

@@ -15,7 +15,7 @@ TEST(SampleHomeNode, CommittedFilesAreWhatTheSourceMakes) {
   makeDirectory(dir.path + "/FILES");
   ProcessOptions options;
   options.args = {kSample + "/homenode.txt", dir.path};
-  ProcessResult made = runProcess(GARNOVIK_MAKE_HOMENODE, options);
+  ProcessResult made = runTargetProgram(GARNOVIK_MAKE_HOMENODE, options);
   ASSERT_EQ(made.exitStatus, 0) << made.err;
   for (const char* file : {"filearea.dat", "makewild.dat", "FILES/ALLFILES.DAT"}) {
     EXPECT_EQ(readFile(dir.path + "/" + file), readFile(kSample + "/" + file))
@@ -67,7 +67,7 @@ TEST(SampleHomeNode, SourceErrorsNameTheLineAndWriteNothing) {
     ProcessOptions options;
     options.dir = dir.path;
     options.args = {"homenode.txt", "node"};
-    ProcessResult made = runProcess(GARNOVIK_MAKE_HOMENODE, options);
+    ProcessResult made = runTargetProgram(GARNOVIK_MAKE_HOMENODE, options);
     EXPECT_EQ(made.exitStatus, 1) << c.source;
     EXPECT_EQ(made.err, c.error) << c.source;
     EXPECT_EQ(listDirectory(dir.path), "homenode.txt") << c.source;  // no half-written node
@@ -80,7 +80,7 @@ TEST(SampleHomeNode, CreatesTheFoldersItWritesInto) {
             "area|A\ncatalogue|C:\\WC\\FILES\\|WC/FILES/ALLFILES.DAT\n");
   ProcessOptions options;
   options.args = {dir.path + "/homenode.txt", dir.path + "/drive/NODE"};
-  ProcessResult made = runProcess(GARNOVIK_MAKE_HOMENODE, options);
+  ProcessResult made = runTargetProgram(GARNOVIK_MAKE_HOMENODE, options);
   ASSERT_EQ(made.exitStatus, 0) << made.err;
   EXPECT_EQ(listDirectory(dir.path + "/drive/NODE"), "WC filearea.dat makewild.dat");
   EXPECT_TRUE(fileExists(dir.path + "/drive/NODE/WC/FILES/ALLFILES.DAT"));

@@ -131,13 +131,47 @@ ProcessResult runProcess(const std::string& program, const ProcessOptions& optio
   return result;
 }
 
+bool underEmulator() {
+  const char* emulator = std::getenv("GARNOVIK_TEST_EMULATOR");
+  return emulator != nullptr && *emulator != '\0';
+}
+
+ProcessResult runTargetProgram(const std::string& program, const ProcessOptions& options) {
+  if (!underEmulator()) return runProcess(program, options);
+  std::vector<std::string> words;
+  const std::string emulator = std::getenv("GARNOVIK_TEST_EMULATOR");
+  for (size_t at = 0; at < emulator.size();) {
+    size_t end = emulator.find(' ', at);
+    if (end == std::string::npos) end = emulator.size();
+    if (end > at) words.push_back(emulator.substr(at, end - at));
+    at = end + 1;
+  }
+  ProcessOptions emulated = options;
+  emulated.environment.clear();
+  std::vector<std::string> qemuOptions;
+  for (const std::string& setting : options.environment) {
+    // qemu itself must not load the guest's library.
+    if (setting.rfind("LD_PRELOAD=", 0) == 0) {
+      qemuOptions.push_back("-E");
+      qemuOptions.push_back(setting);
+    } else {
+      emulated.environment.push_back(setting);
+    }
+  }
+  emulated.args = qemuOptions;
+  emulated.args.insert(emulated.args.end(), words.begin() + 1, words.end());
+  emulated.args.push_back(program);
+  emulated.args.insert(emulated.args.end(), options.args.begin(), options.args.end());
+  return runProcess(words.front(), emulated);
+}
+
 bool testingUnderWine() {
   const char* exe = std::getenv("GARNOVIK_TEST_WINE_EXE");
   return exe != nullptr && *exe != '\0';
 }
 
 ProcessResult runGarnovik(const std::string& nativeBinary, const ProcessOptions& options) {
-  if (!testingUnderWine()) return runProcess(nativeBinary, options);
+  if (!testingUnderWine()) return runTargetProgram(nativeBinary, options);
   const char* wine = std::getenv("GARNOVIK_TEST_WINE");
   ProcessOptions underWine = options;
   underWine.args.insert(underWine.args.begin(), std::getenv("GARNOVIK_TEST_WINE_EXE"));

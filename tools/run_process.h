@@ -38,6 +38,15 @@ struct ProcessResult {
 
 ProcessResult runProcess(const std::string& program, const ProcessOptions& options);
 
+// Runs a program of the build under test (garnovik, make_homenode,
+// make_bench_node): as it is, or, when GARNOVIK_TEST_EMULATOR names one (a
+// cross build tested under qemu-user: "qemu-arm LOADER --library-path DIR"),
+// through it, the child's LD_PRELOAD handed to the guest with qemu's -E.
+ProcessResult runTargetProgram(const std::string& program, const ProcessOptions& options);
+
+// A cross build is being tested under an emulator.
+bool underEmulator();
+
 // Runs the garnovik under test: nativeBinary, or, when the environment names a
 // Windows build in GARNOVIK_TEST_WINE_EXE, that build under wine
 // (GARNOVIK_TEST_WINE, /usr/lib/wine/wine64 by default).
@@ -59,6 +68,9 @@ inline bool takesLinuxCalls() { return !::garnovik::testingUnderWine(); }
 #endif
 #define GARNOVIK_LINUX_CALLS_ONLY(why) \
   if (!::garnovik::takesLinuxCalls()) GTEST_SKIP() << "Linux's own calls only: " << why
+
+#define GARNOVIK_NATIVE_ONLY(why) \
+  if (::garnovik::underEmulator()) GTEST_SKIP() << "not under qemu-user: " << why
 
 #define GARNOVIK_POSIX_ONLY(why) \
   if (::garnovik::testingUnderWine()) GTEST_SKIP() << "POSIX only: " << why
