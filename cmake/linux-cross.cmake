@@ -20,6 +20,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# GCC's notes that 32-bit ARM passes some arguments as GCC 7.1 changed it:
+# nothing here is linked with code built before.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
+  set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
+endif()
 # Passed on to the try-compiles of the configure checks.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES GARNOVIK_CROSS)
 
