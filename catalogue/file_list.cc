@@ -85,8 +85,7 @@ void gatherKeys(KeyChain& chain, NameKey* to) {
   const size_t n = keyCount(chain);
   for (size_t b = 0; b < chain.blocks.size(); ++b) {
     KeyBlock& block = chain.blocks[b];
-    const size_t m = b + 1 < chain.blocks.size() ? block.get_deleter().bytes / sizeof(NameKey)
-                                                 : static_cast<size_t>(chain.next - block.get());
+    const size_t m = keysInBlock(chain, b);
     std::memcpy(to, block.get(), m * sizeof(NameKey));
     to += m;
     if (block.get_deleter().carved) releasePages(block.get(), block.get_deleter().bytes);

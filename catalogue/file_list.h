@@ -114,6 +114,12 @@ inline size_t keyCount(const KeyChain& chain) {
          (chain.blocks.empty() ? 0 : static_cast<size_t>(chain.next - chain.blocks.back().get()));
 }
 
+// The keys in block b of the chain: every block is full but the last.
+inline size_t keysInBlock(const KeyChain& chain, size_t b) {
+  return b + 1 < chain.blocks.size() ? chain.blocks[b].get_deleter().bytes / sizeof(NameKey)
+                                     : static_cast<size_t>(chain.next - chain.blocks[b].get());
+}
+
 // Adds a block behind the last, once that is full; throws std::bad_alloc.
 void growKeyChain(KeyChain& chain);
 

@@ -73,11 +73,9 @@ GARNOVIK_COLD inline RecordName copiedRecordName(CatalogueRecord r, uint8_t (&sp
 inline RecordName recordName(CatalogueRecord r, uint8_t (&spare)[kNameWindow]) {
   constexpr size_t kField = 1 + kNameWindow;  // the length byte and a name's window
   if (!holds(r.bytes, kRecordNameOffset, kField)) return copiedRecordName(r, spare);
-  const ByteRange field{r.bytes.data + kRecordNameOffset, kField};
-  const int length = decodeI8(field, 0);
-  size_t n = length <= 0 ? 0 : static_cast<size_t>(length);
-  if (n > kRecordNameCapacity) n = kRecordNameCapacity;
-  return RecordName{field.data + 1, findInNameWindow(field.data + 1, n, 0)};
+  const size_t n = prefixedLength(r.bytes, kRecordNameOffset, kRecordNameCapacity);
+  const uint8_t* name = r.bytes.data + kRecordNameOffset + 1;
+  return RecordName{name, findInNameWindow(name, n, 0)};
 }
 
 }  // namespace garnovik

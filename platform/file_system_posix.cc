@@ -34,8 +34,7 @@ namespace {
 // component at a time, links followed as stat follows them, so that a path
 // longer than PATH_MAX still resolves. -1 with errno set when it cannot.
 int openFolder(const std::string& path) {
-  int dir = path.size() > 0 && path[0] == '/' ? ::open("/", kFolderOnly | O_DIRECTORY | O_CLOEXEC)
-                                              : openRunFolder();
+  int dir = path.size() > 0 && path[0] == '/' ? openRoot() : openRunFolder();
   size_t at = 0;
   while (dir >= 0 && at < path.size()) {
     size_t end = path.find('/', at);

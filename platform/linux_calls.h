@@ -1,5 +1,6 @@
-// The few calls the POSIX half takes from Linux alone, each with what a
-// system without it does instead. linux_calls_linux.cc has Linux's (each
+// The few calls the listing's replacement takes from Linux alone, each with
+// what a system without it does instead (the memory hints stand in
+// memory_linux.cc beside memory_posix.cc). linux_calls_linux.cc has Linux's (each
 // where the system's headers have it); linux_calls_posix.cc has the portable
 // ways, built on the BSDs and macOS, and with GARNOVIK_PORTABLE_POSIX.
 #ifndef GARNOVIK_PLATFORM_LINUX_CALLS_H_
@@ -27,11 +28,6 @@ bool systemRandomBytes(unsigned char* bytes, size_t n);
 // finds little left (Linux's sync_file_range); settled is how far the file is
 // known to be on disk. Nothing elsewhere: the final sync does it all.
 void startWriteback(int fd, long long offset, long long size, long long& settled);
-
-// Memory hints: huge pages for the range's whole huge pages, and the range's
-// whole pages handed back (Linux's MADV_HUGEPAGE and MADV_DONTNEED).
-void hintHugePages(void* start, size_t size, size_t hugePage);
-void handBackPages(void* start, size_t size);
 
 }  // namespace garnovik
 

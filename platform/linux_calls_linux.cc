@@ -2,14 +2,12 @@
 // detects them), else the portable way.
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <unistd.h>
 #if GARNOVIK_HAVE_GETRANDOM
 #include <sys/random.h>
 #endif
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 
 #include "platform/linux_calls.h"
@@ -83,32 +81,6 @@ void startWriteback(int fd, long long offset, long long size, long long& settled
   (void)offset;
   (void)size;
   (void)settled;
-#endif
-}
-
-void hintHugePages(void* start, size_t size, size_t hugePage) {
-#if GARNOVIK_HAVE_MADV_HUGEPAGE
-  const uintptr_t at = reinterpret_cast<uintptr_t>(start);
-  const uintptr_t from = (at + hugePage - 1) & ~uintptr_t{hugePage - 1};
-  const uintptr_t to = (at + size) & ~uintptr_t{hugePage - 1};
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-  (void)start;
-  (void)size;
-  (void)hugePage;
-#endif
-}
-
-void handBackPages(void* start, size_t size) {
-#if GARNOVIK_HAVE_MADV_DONTNEED
-  const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const uintptr_t at = reinterpret_cast<uintptr_t>(start);
-  const uintptr_t from = (at + page - 1) & ~(page - 1);
-  const uintptr_t to = (at + size) & ~(page - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-#else
-  (void)start;
-  (void)size;
 #endif
 }
 

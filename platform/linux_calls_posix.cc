@@ -38,8 +38,4 @@ bool systemRandomBytes(unsigned char* bytes, size_t n) {
 // The final sync writes the whole file.
 void startWriteback(int, long long, long long, long long&) {}
 
-// No memory hints: pages are made as they are written, freed with the run.
-void hintHugePages(void*, size_t, size_t) {}
-void handBackPages(void*, size_t) {}
-
 }  // namespace garnovik

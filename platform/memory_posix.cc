@@ -1,10 +1,9 @@
-#include "platform/linux_calls.h"
 #include "platform/memory.h"
 
 namespace garnovik {
 
-void adviseHugePages(void* start, size_t size) { hintHugePages(start, size, kHugePageSize); }
-
-void releasePages(void* start, size_t size) { handBackPages(start, size); }
+// No memory hints: pages are made as they are written and freed with the run.
+void adviseHugePages(void*, size_t) {}
+void releasePages(void*, size_t) {}
 
 }  // namespace garnovik

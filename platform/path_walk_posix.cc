@@ -35,11 +35,11 @@ void pushComponents(std::vector<std::string>& pending, std::string_view path) {
     std::swap(pending[a], pending[b - 1]);
 }
 
-int openRoot() { return ::open("/", kFolderOnly | O_DIRECTORY | O_CLOEXEC); }
-
 int gRunFolder = -1;
 
 }  // namespace
+
+int openRoot() { return ::open("/", kFolderOnly | O_DIRECTORY | O_CLOEXEC); }
 
 int runFolderDescriptor() { return gRunFolder >= 0 ? gRunFolder : AT_FDCWD; }
 

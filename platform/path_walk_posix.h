@@ -79,8 +79,10 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose = 
 // once as the run starts, so that a rename or a swap of its name later
 // changes nothing), else the process's current directory (AT_FDCWD).
 int runFolderDescriptor();
-// A new descriptor of the run's folder (a copy of the held one, if held).
+// A new descriptor of the run's folder (a copy of the held one, if held),
+// and of the file system's root.
 int openRunFolder();
+int openRoot();
 void holdRunFolderDescriptor();
 
 }  // namespace garnovik

@@ -139,26 +139,18 @@ mode_t modeArgument(int flags, va_list args) {
 // own: with 64-bit offsets on a 32-bit system the headers turn the program's
 // openat into openat64, whose own version adds O_LARGEFILE. Named by their
 // symbols, since the headers may have renamed openat itself.
-extern "C" int injectedOpenat(int dirfd, const char* path, int flags, ...) __asm__("openat");
-extern "C" int injectedOpenat64(int dirfd, const char* path, int flags, ...) __asm__("openat64");
-
-extern "C" int injectedOpenat(int dirfd, const char* path, int flags, ...) {
-  static Openat next = real<Openat>("openat");
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = modeArgument(flags, args);
-  va_end(args);
-  return interposedOpenat(next, dirfd, path, flags, mode);
-}
-
-extern "C" int injectedOpenat64(int dirfd, const char* path, int flags, ...) {
-  static Openat next = real<Openat>("openat64");
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = modeArgument(flags, args);
-  va_end(args);
-  return interposedOpenat(next, dirfd, path, flags, mode);
-}
+#define GARNOVIK_INTERPOSE_OPENAT(function, symbol)                                     \
+  extern "C" int function(int dirfd, const char* path, int flags, ...) __asm__(symbol); \
+  extern "C" int function(int dirfd, const char* path, int flags, ...) {                \
+    static Openat next = real<Openat>(symbol);                                          \
+    va_list args;                                                                       \
+    va_start(args, flags);                                                              \
+    const mode_t mode = modeArgument(flags, args);                                      \
+    va_end(args);                                                                       \
+    return interposedOpenat(next, dirfd, path, flags, mode);                            \
+  }
+GARNOVIK_INTERPOSE_OPENAT(injectedOpenat, "openat")
+GARNOVIK_INTERPOSE_OPENAT(injectedOpenat64, "openat64")
 
 extern "C" {
 

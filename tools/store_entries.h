@@ -62,10 +62,7 @@ inline std::vector<NameKey> keysOf(const FileList& list) {
   const KeyChain& chain = list.keys;
   for (size_t b = 0; b < chain.blocks.size(); ++b) {
     const NameKey* first = chain.blocks[b].get();
-    const size_t n = b + 1 < chain.blocks.size()
-                         ? chain.blocks[b].get_deleter().bytes / sizeof(NameKey)
-                         : static_cast<size_t>(chain.next - first);
-    for (size_t k = 0; k < n; ++k) keys.push_back(first[k]);
+    for (size_t k = 0; k < keysInBlock(chain, b); ++k) keys.push_back(first[k]);
   }
   return keys;
 }
