@@ -1,5 +1,6 @@
 #include "tools/run_process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -13,10 +14,53 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <stdexcept>
 
 namespace garnovik {
 namespace {
+
+// A copy of program that any user may run, made once a program: the build
+// tree may stand in a folder that only its owner can enter (a fresh clone in
+// a private temporary folder), and a child that runs as another user must
+// still reach it. The copies go when the tests end.
+std::string folderForCopies;
+
+void removeCopies() {
+  if (folderForCopies.empty()) return;
+  if (DIR* d = ::opendir(folderForCopies.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      if (e->d_name[0] != '.') ::unlink((folderForCopies + "/" + e->d_name).c_str());
+    }
+    ::closedir(d);
+  }
+  ::rmdir(folderForCopies.c_str());
+}
+
+std::string runnableByAnyone(const std::string& program) {
+  static std::map<std::string, std::string> copies;
+  auto found = copies.find(program);
+  if (found != copies.end()) return found->second;
+  if (folderForCopies.empty()) {
+    char folder[] = "/tmp/garnovik-programs-XXXXXX";
+    if (::mkdtemp(folder) == nullptr || ::chmod(folder, 0755) != 0) {
+      throw std::runtime_error("cannot make a folder for the programs' copies");
+    }
+    folderForCopies = folder;
+    std::atexit(removeCopies);
+  }
+  const std::string copy = folderForCopies + "/" + program.substr(program.find_last_of('/') + 1);
+  std::ifstream in(program, std::ios::binary);
+  std::ofstream out(copy, std::ios::binary);
+  out << in.rdbuf();
+  out.close();
+  if (!in || !out || ::chmod(copy.c_str(), 0755) != 0) {
+    throw std::runtime_error("cannot copy " + program);
+  }
+  copies[program] = copy;
+  return copy;
+}
 
 long long nowMilliseconds() {
   timespec t;
@@ -26,7 +70,8 @@ long long nowMilliseconds() {
 
 }  // namespace
 
-ProcessResult runProcess(const std::string& program, const ProcessOptions& options) {
+ProcessResult runProcess(const std::string& given, const ProcessOptions& options) {
+  const std::string program = options.user >= 0 ? runnableByAnyone(given) : given;
   int outPipe[2];
   int errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {

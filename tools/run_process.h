@@ -23,7 +23,8 @@ struct ProcessOptions {
   bool ignoreHangup = false;              // the child starts with SIGHUP ignored, as under nohup
   int umask = -1;                         // the child's umask, when not -1
   int timeoutSeconds = 0;                 // when not 0: killed (SIGKILL) once that has passed
-  long long user = -1;                    // when not -1: the child runs as this uid ...
+  long long user = -1;                    // when not -1: the child runs as this uid (a copy of
+                                          // the program that any user may reach) ...
   long long group = -1;                   // ... and gid, with no supplementary groups
   // Called once the child runs, before its output is read.
   std::function<void(pid_t)> whileRunning;
