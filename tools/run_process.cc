@@ -205,7 +205,8 @@ ProcessResult runTargetProgram(const std::string& program, const ProcessOptions&
   }
   emulated.args = qemuOptions;
   emulated.args.insert(emulated.args.end(), words.begin() + 1, words.end());
-  emulated.args.push_back(program);
+  // The guest program, too, as another user reaches it.
+  emulated.args.push_back(options.user >= 0 ? runnableByAnyone(program) : program);
   emulated.args.insert(emulated.args.end(), options.args.begin(), options.args.end());
   return runProcess(words.front(), emulated);
 }
