@@ -54,7 +54,7 @@ void selectAndOrder(RunState& state) {
         makeSelection(state.config, state.include, state.combined, state.lists, state.store);
     scanCatalogue(state.catalogueDosPath, state.catalogue, selectRecordsHandler, &selection,
                   &state.inputs);
-    completeAreaOrders(state.lists);
+    prepareAreaOrders(state.lists);
   } catch (const std::bad_alloc&) {
     fail(kNoMemoryForFiles, kReasonNoMemory);
   }

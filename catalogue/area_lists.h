@@ -4,6 +4,8 @@
 #define GARNOVIK_CATALOGUE_AREA_LISTS_H_
 
 #include <array>
+#include <cstddef>
+#include <memory>
 
 #include "catalogue/file_list.h"
 #include "hostdata/filearea.h"
@@ -11,10 +13,14 @@
 namespace garnovik {
 
 struct AreaLists {
-  KeyArena keyArena;    // first, so that it outlives the lists' blocks in it
-  KeyBlock sortedKeys;  // and this the lists that point into it
+  KeyArena keyArena;  // first, so that it outlives the lists' blocks in it
   std::array<FileList, kMaxAreas + 1> list;
   int count = 0;
+  // Where one list at a time is put in name order (name_order.h).
+  KeyBlock orderRoom;
+  size_t orderRoomKeys = 0;
+  std::unique_ptr<NameKey[]> orderScratch;
+  int orderedArea = 0;  // the list the room holds, if any
 };
 
 // Gives areas 1 to count an empty list each; throws std::bad_alloc.

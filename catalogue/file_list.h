@@ -8,7 +8,7 @@
 // comparisons, so filing is in two steps: insertSorted files an arrival,
 // appending its key to the list with the one fact the walk's result depends
 // on (whether a greater name was in the list then), and the name order
-// (name_order.h) sorts every list's keys once, after the scan.
+// (name_order.h) sorts each list's keys once, after the scan, as it is written.
 //
 // A key holds the file's name, so the name order is a sort of the keys alone,
 // and which entry holds its other fields.
@@ -77,8 +77,8 @@ size_t keyName(const NameKey& key, char (&out)[kNameCapacity]);
 // A list's keys while it is filed: a chain of blocks that never move, so
 // that the room a list takes follows what it has kept. The blocks double from
 // a kilobyte to 64 KiB, then stay at 64 KiB, carved from the lists' shared
-// key arena. Ordering the lists gathers each chain's keys into one array for
-// all lists, freeing each block as it is read.
+// key arena. Ordering a list gathers its chain's keys into one array,
+// freeing each block as it is read.
 struct KeyBlockFree {
   size_t bytes = 0;
   bool carved = false;  // from a key arena, which frees it
@@ -131,9 +131,7 @@ void gatherKeys(KeyChain& chain, NameKey* to);
 struct FileList {
   uint32_t head = kNoEntry;   // the head entry, made with the list
   NameKey greatest{0, 0, 0};  // the greatest name filed so far
-  bool ordered = true;        // keys are in name order
-  KeyChain keys;              // in arrival order while filing
-  const NameKey* sorted = nullptr;  // once ordered: the keys in name order
+  KeyChain keys;              // in arrival order
   StoreChain chain;           // where the list's entries and texts are stored
 };
 
@@ -141,14 +139,11 @@ inline bool isEmpty(const FileList& list) {
   return list.keys.blocks.empty() && list.keys.before == 0;
 }
 
-// The keys of an ordered list, in name order: keyCount(list.keys) of them.
-inline const NameKey* orderedKeys(const FileList& list) { return list.sorted; }
-
 // An area's empty list with its head entry; throws std::bad_alloc.
 FileList newFileList(FileStore& store);
 
 // Files an arrival: the new, filled entry with its name joins the list, which
-// is in name order again only once its order is completed. The order tells
+// is put in name order only once the list is ordered. The order tells
 // arrivals of equal names apart by their entries' indices, which must grow
 // with arrival: a list's entries are made in one chain (the list's own).
 // Throws std::bad_alloc.
@@ -170,7 +165,6 @@ inline void insertSorted(FileList& list, NameKey key) {
   filed.high = key.high;
   filed.low = key.low;
   filed.tag = key.tag | (greaterThere ? 1u : 0u);
-  list.ordered = false;
 }
 
 }  // namespace garnovik

@@ -190,9 +190,8 @@ std::unique_ptr<NameKey[]> newScratch(size_t n) {
                                         NameKey[n < kScratchKeys ? n : kScratchKeys]);
 }
 
-// Puts one list's keys, gathered at keys in arrival order, in name order.
-void orderList(FileList& list, NameKey* keys, NameKey* scratch) {
-  const size_t n = keyCount(list.keys);
+// Puts n keys, gathered in arrival order, in name order.
+void orderKeys(NameKey* keys, size_t n, NameKey* scratch) {
   radixSort(keys, n, 0, scratch);
   for (size_t g = 1; g < n; ++g) {
     if (!sameName(keys[g], keys[g - 1])) continue;
@@ -209,35 +208,34 @@ void orderList(FileList& list, NameKey* keys, NameKey* scratch) {
     if (!emptyName && !greaterAtArrival(second)) std::swap(keys[h - 2], keys[h - 1]);
     g = h;
   }
-  list.sorted = keys;
-  list.ordered = true;
 }
 
 }  // namespace
 
-void completeAreaOrders(AreaLists& lists) {
+void prepareAreaOrders(AreaLists& lists) {
   size_t most = 0;
-  size_t all = 0;
   for (int a = 1; a <= lists.count; ++a) {
-    const FileList& list = lists.list[static_cast<size_t>(a)];
-    const size_t n = keyCount(list.keys);
-    if (list.ordered || n == 0) continue;
+    const size_t n = keyCount(lists.list[static_cast<size_t>(a)].keys);
     most = n > most ? n : most;
-    all += n;
   }
-  if (all == 0) return;
-  // One array for every list's keys: a few huge pages where there are many
-  // lists, rather than small pages for each.
-  lists.sortedKeys = newKeyBlock(all);
-  std::unique_ptr<NameKey[]> scratch = newScratch(most);
-  NameKey* at = lists.sortedKeys.get();
-  for (int a = 1; a <= lists.count; ++a) {
-    FileList& list = lists.list[static_cast<size_t>(a)];
-    if (list.ordered || isEmpty(list)) continue;
-    gatherKeys(list.keys, at);
-    orderList(list, at, scratch.get());
-    at += keyCount(list.keys);
-  }
+  if (most <= lists.orderRoomKeys) return;
+  lists.orderRoom.reset();
+  lists.orderRoomKeys = 0;
+  lists.orderRoom = newKeyBlock(most);
+  lists.orderRoomKeys = most;
+  lists.orderScratch = newScratch(most);
+}
+
+const NameKey* orderAreaList(AreaLists& lists, int a) {
+  FileList& list = lists.list[static_cast<size_t>(a)];
+  if (lists.orderedArea == a || isEmpty(list)) return lists.orderRoom.get();
+  const size_t n = keyCount(list.keys);
+  if (n > lists.orderRoomKeys) prepareAreaOrders(lists);
+  NameKey* keys = lists.orderRoom.get();
+  gatherKeys(list.keys, keys);
+  orderKeys(keys, n, lists.orderScratch.get());
+  lists.orderedArea = a;
+  return keys;
 }
 
 }  // namespace garnovik

@@ -13,13 +13,19 @@
 
 namespace garnovik {
 
-// Puts every area's list in name order, by a radix sort, once after the
-// scan: the lists' keys are gathered into one array (each block freed as it
-// is read), each list's keys sorted where they land. Runs of keys up to a few megabytes go through one scratch area made
-// for the sort, the largest are sorted in place (and without memory for the
-// scratch area, all of them). Throws std::bad_alloc when the array cannot be
-// made.
-void completeAreaOrders(AreaLists& lists);
+// Makes the room that ordering one list takes: an array for as many keys as
+// the longest list holds, and the sort's scratch area. Once after the scan,
+// before anything is written; throws std::bad_alloc.
+void prepareAreaOrders(AreaLists& lists);
+
+// Area a's keys in name order, keyCount(list.keys) of them: the list's keys
+// gathered into the prepared array (each block freed as it is read) and
+// sorted there by a radix sort, runs of up to a few megabytes through the
+// scratch area (without memory for it, in place). The next list's ordering
+// reuses the array, so lists are ordered one at a time, each once, as they
+// are written: the array stays as small as the longest list, and warm. Makes
+// nothing when the room was prepared.
+const NameKey* orderAreaList(AreaLists& lists, int a);
 
 }  // namespace garnovik
 

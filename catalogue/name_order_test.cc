@@ -31,12 +31,12 @@ std::vector<int> fastOrder(const std::vector<std::string>& names) {
     indices.push_back(newFileEntry(store, list.chain));
     insertSorted(list, indices.back(), name);
   }
-  completeAreaOrders(*lists);
-  EXPECT_EQ(keyCount(list.keys), names.size());
+  const std::vector<NameKey> keys = orderedKeysOf(*lists, 1);
+  EXPECT_EQ(keys.size(), names.size());
   std::vector<int> arrivalOf(entryIndexLimit(store), -1);
   for (size_t k = 0; k < indices.size(); ++k) arrivalOf[indices[k]] = static_cast<int>(k);
   std::vector<int> order;
-  for (const NameKey& key : keysOf(list)) {
+  for (const NameKey& key : keys) {
     int k = arrivalOf[keyEntry(key)];
     order.push_back(k);
     if (k >= 0) {
@@ -285,12 +285,11 @@ TEST(NameOrder, AreaListsOfEverySizeShareTheSort) {
       insertSorted(list, entries[a].back(), names[a][k]);
     }
   }
-  completeAreaOrders(lists);
+  prepareAreaOrders(lists);
+  EXPECT_EQ(lists.orderRoomKeys, 6000u);  // as long as the longest list, not all five
   for (size_t a = 0; a < 5; ++a) {
-    const FileList& list = lists.list[a + 1];
-    ASSERT_TRUE(list.ordered);
     std::vector<int> order;
-    for (const NameKey& key : keysOf(list)) {
+    for (const NameKey& key : orderedKeysOf(lists, static_cast<int>(a + 1))) {
       auto at = std::find(entries[a].begin(), entries[a].end(), keyEntry(key));
       order.push_back(static_cast<int>(at - entries[a].begin()));
     }
@@ -311,9 +310,8 @@ TEST(NameOrder, ManyEntriesSpanBlocks) {
                               std::string(60, static_cast<char>('a' + k % 26)), "");
     insertSorted(list, i, name);
   }
-  completeAreaOrders(*lists);
   int k = 0;
-  for (const NameKey& key : keysOf(list)) {
+  for (const NameKey& key : orderedKeysOf(*lists, 1)) {
     char name[24];
     std::snprintf(name, sizeof name, "F%07d.ZIP", k);
     ASSERT_EQ(nameOf(key), name);

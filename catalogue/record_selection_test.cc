@@ -46,8 +46,7 @@ struct Board {
   std::string listed() {
     std::string out;
     for (int a = 1; a <= areas->count; ++a) {
-      completeAreaOrders(*areas);
-      for (const NameKey& key : keysOf(areas->list[static_cast<size_t>(a)])) {
+      for (const NameKey& key : orderedKeysOf(*areas, a)) {
         out += (out.empty() ? "" : " ") + std::to_string(a) + ":" + nameOf(key);
       }
     }
@@ -136,8 +135,7 @@ TEST(SelectRecord, FieldsAreCopiedAndCut) {
   selectRecord(selection,
                CatalogueRecord{ByteRange{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}});
 
-  completeAreaOrders(*board.areas);
-  const std::vector<NameKey> keys = keysOf(board.areas->list[1]);
+  const std::vector<NameKey> keys = orderedKeysOf(*board.areas, 1);
   ASSERT_EQ(keys.size(), 2u);
   const FileEntry& first = entryAt(board.store, keyEntry(keys[0]));
   EXPECT_EQ(nameOf(keys[0]), "ABCDEFGHIJKL");
@@ -165,8 +163,7 @@ TEST(SelectRecord, ShortLayoutKeepsTheSizeInThousandsAndTheDescription) {
     f = named("EMPTY.TXT", 1);
     f.size = -5;
     board.file(f, false);
-    completeAreaOrders(*board.areas);
-    const std::vector<NameKey> keys = keysOf(board.areas->list[1]);
+    const std::vector<NameKey> keys = orderedKeysOf(*board.areas, 1);
     ASSERT_EQ(keys.size(), 2u) << layout;
     EXPECT_EQ(nameOf(keys[0]), "EMPTY.TXT");
     const ShortEntry& empty = shortEntryAt(board.store, keyEntry(keys[0]));

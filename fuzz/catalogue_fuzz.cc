@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "catalogue/name_order.h"
 #include "core/failure.h"
 #include "fuzz/fuzz_support.h"
 
@@ -34,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t listed = 0;
     for (int a = 1; a <= state->lists.count; ++a) {
       const FileList& list = state->lists.list[static_cast<size_t>(a)];
-      if (!list.ordered) __builtin_trap();
-      const NameKey* keys = orderedKeys(list);
+      const NameKey* keys = orderAreaList(state->lists, a);
       const size_t n = keyCount(list.keys);
       for (size_t k = 1; k < n; ++k) {
         // Names ascend; equal names stand together.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/name_order.h"
 #include "core/byte_scan.h"
 #include "core/cold_path.h"
 #include "core/dos_text.h"
@@ -220,11 +221,9 @@ struct Part {
 // key, entry index) formats it, each entry fetched ahead of its use. Kept out
 // of writeListing, so that the loop holds its few values in registers.
 template <typename PutEntry>
-GARNOVIK_NOINLINE void putEntries(Part& part, const FileStore& store, const FileList& list,
-                                  size_t descriptionEnd, PutEntry putEntry) {
+GARNOVIK_NOINLINE void putEntries(Part& part, const FileStore& store, const NameKey* key,
+                                  size_t n, size_t descriptionEnd, PutEntry putEntry) {
   constexpr size_t kAhead = 16;
-  const NameKey* key = orderedKeys(list);
-  const size_t n = keyCount(list.keys);
   // The part's end, kept here: the entries' bytes may be any object's to the
   // compiler, which would otherwise read the part back after each.
   const char* start = part.bytes.get();
@@ -276,6 +275,8 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
     const AreaEntry& area = job.areas->slot[static_cast<size_t>(a)];
     const FileList& list = job.lists->list[static_cast<size_t>(a)];
     if (isEmpty(list)) continue;
+    const NameKey* keys = orderAreaList(*job.lists, a);
+    const size_t n = keyCount(list.keys);
     if (!job.combined) {
       text.clear();
       appendDosText(text, "\n\nArea ");
@@ -293,7 +294,7 @@ void writeListing(const ListingJob& job, ListingSink& sink) {
       using Entry = typename decltype(type)::Entry;
       // The last byte of an entry's description, at the most, from its start.
       constexpr size_t kDescriptionEnd = sizeof(Entry) + kDescriptionCapacity - 1;
-      putEntries(part, store, list, kDescriptionEnd,
+      putEntries(part, store, keys, n, kDescriptionEnd,
                  [&store, type, passwords, offline](char* p, const NameKey& key, uint32_t entry) {
                    return putEntry(p, key, entryAt(store, entry, type), passwords, offline);
                  });

@@ -25,7 +25,8 @@ struct ListingJob {
   CalendarDate today;
   bool combined = false;
   const AreaTable* areas = nullptr;    // the names
-  const AreaLists* lists = nullptr;    // every list's order complete
+  AreaLists* lists = nullptr;          // each put in name order as it is written;
+                                       // its order room prepared
   const FileStore* store = nullptr;    // short entries in the short layout, else FileEntries
   ListingProgress progress = nullptr;  // may be null
   void* progressContext = nullptr;

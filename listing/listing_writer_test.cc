@@ -85,7 +85,7 @@ struct Board {
       fields.flags = f.flags;
       insertSorted(list, addFileEntry(s, list.chain, fields, f.description, f.password), f.name);
     }
-    completeAreaOrders(*lists);
+    prepareAreaOrders(*lists);
   }
 
   // The job for this board and config, dated 3 December 2026.

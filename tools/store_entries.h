@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/area_lists.h"
 #include "catalogue/file_list.h"
 #include "catalogue/file_store.h"
+#include "catalogue/name_order.h"
 
 namespace garnovik {
 
@@ -50,21 +52,26 @@ inline const ShortEntry& shortEntryAt(const FileStore& store, uint32_t index) {
   return entryAt(store, index, EntryType<ShortEntry>{});
 }
 
-// A list's keys in their present order: arrival order while it is filed (the
-// chain's blocks in turn, each full but the last), name order once it is
-// ordered.
+// A list's keys in arrival order, while it is filed: the chain's blocks in
+// turn, each full but the last.
 inline std::vector<NameKey> keysOf(const FileList& list) {
   std::vector<NameKey> keys;
-  if (list.sorted != nullptr) {
-    for (size_t k = 0; k < keyCount(list.keys); ++k) keys.push_back(list.sorted[k]);
-    return keys;
-  }
   const KeyChain& chain = list.keys;
   for (size_t b = 0; b < chain.blocks.size(); ++b) {
     const NameKey* first = chain.blocks[b].get();
     for (size_t k = 0; k < keysInBlock(chain, b); ++k) keys.push_back(first[k]);
   }
   return keys;
+}
+
+// Area a's keys put in name order, as the writer has them (once for each
+// list).
+inline std::vector<NameKey> orderedKeysOf(AreaLists& lists, int a) {
+  const NameKey* keys = orderAreaList(lists, a);
+  const size_t n = keyCount(lists.list[static_cast<size_t>(a)].keys);
+  std::vector<NameKey> ordered;
+  if (n > 0) ordered.assign(keys, keys + n);
+  return ordered;
 }
 
 }  // namespace garnovik
