@@ -497,10 +497,11 @@ TEST(Hostile, ShortWritesGiveTheSameListing) {
 
 // A folder the run's user may write and search but not read, as a drop box
 // is: the listing is made there under its name as written, and replaced by
-// the next run, with or without the sticky bit.
+// the next run, with or without the sticky bit. Linux holds the folder with
+// O_PATH; a system that cannot open a folder only to search it reaches the
+// listing by name from the folder's parent.
 TEST(Hostile, DropBoxFolderTakesTheListing) {
   ROOT_ONLY();
-  GARNOVIK_LINUX_CALLS_ONLY("a folder that may be searched but not read is held with O_PATH");
   for (mode_t mode : {mode_t{0733}, mode_t{01733}}) {
     SCOPED_TRACE(mode);
     TestDrive drive("C:\\WC\\DROP\\LIST.TXT");
@@ -522,6 +523,30 @@ TEST(Hostile, DropBoxFolderTakesTheListing) {
       EXPECT_EQ(st.st_uid, nobody.uid);
     }
   }
+}
+
+// Reached by name from its parent, a drop box in a folder that others may
+// write, not sticky, could be swapped for another user's folder between
+// the look and the write: there the portable build does not write.
+TEST(Hostile, DropBoxInAnOpenFolderIsNotReachedByName) {
+  ROOT_ONLY();
+  if (takesLinuxCalls()) GTEST_SKIP() << "Linux holds the drop box itself with O_PATH";
+  TestDrive drive("C:\\WC\\OPEN\\DROP\\LIST.TXT");
+  ASSERT_EQ(::chmod(drive.dir.path.c_str(), 0755), 0);
+  const std::string open = drive.dir.path + "/WC/OPEN";
+  makeDirectory(open);
+  makeDirectory(open + "/DROP");
+  ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((open + "/DROP").c_str(), 0733), 0);
+  ProcessOptions options;
+  options.user = nobody.uid;
+  options.group = nobody.gid;
+  ProcessResult result = drive.run(GARNOVIK_BINARY, options);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(endsWith(result.out, "\r\n\r\nCannot create C:\\WC\\OPEN\\DROP\\LIST.TXT\r\n\r\n"))
+      << visible(result.out);
+  EXPECT_EQ(result.err, "garnovik: ../../WC/OPEN/DROP/LIST.TXT: Permission denied\n");
+  EXPECT_EQ(listDirectory(open + "/DROP"), "");
 }
 
 TEST(Hostile, InterruptInheritedAsIgnoredStaysIgnored) {

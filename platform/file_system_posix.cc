@@ -64,6 +64,25 @@ struct Split {
                                                           : path.substr(0, slash);
     name = slash == std::string::npos ? path : path.substr(slash + 1);
     dir = openFolder(folder);
+#if !GARNOVIK_HAVE_O_PATH
+    // A folder that may be searched but not opened (a drop box, where the
+    // system cannot open a folder only to search it): its entry is looked
+    // at by name from the folder's parent.
+    if (dir < 0 && errno == EACCES && !name.empty()) {
+      size_t cut = folder.find_last_of('/');
+      std::string last = cut == std::string::npos ? folder : folder.substr(cut + 1);
+      if (last.empty() || last == "." || last == "..") return;
+      int up = openFolder(cut == std::string::npos ? std::string()
+                          : cut == 0               ? std::string(1, '/')
+                                                   : folder.substr(0, cut));
+      if (up < 0) {
+        errno = EACCES;
+        return;
+      }
+      dir = up;
+      name = last + "/" + name;
+    }
+#endif
   }
   ~Split() {
     if (dir >= 0) ::close(dir);

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "core/messages.h"
 #include "platform/linux_calls.h"
@@ -21,8 +23,12 @@ namespace {
 
 // What the signal handler needs, set up in advance: it may only make
 // async-signal-safe calls.
+// Room for a temporary file's name, with the folder's name before it when the
+// directory is held through its parent.
+constexpr size_t kTempNameRoom = 64 + NAME_MAX + 1;
+
 volatile sig_atomic_t gSignalDirectory = -1;  // the listing's directory
-char gSignalTempName[64];                     // a named temporary file in it
+char gSignalTempName[kTempNameRoom];          // a named temporary file in it
 volatile sig_atomic_t gSignalTempArmed = 0;
 char gSignalMessage[1024];  // "Cannot write", CR LF and all
 volatile sig_atomic_t gSignalMessageLength = 0;
@@ -91,17 +97,25 @@ constexpr char kTempSuffix[] = ".tmp";
 constexpr time_t kStaleAge = 3600;
 constexpr int kNameTries = 100;
 
-using TempName = char[64];
+using TempName = char[kTempNameRoom];
 
-// ".garnovik-<pid>-<16 hex digits>.tmp", made without allocating, since it is
-// also made after the file is complete; false when no random bytes came.
-bool randomTempName(TempName& name) {
+// ".garnovik-<pid>-<16 hex digits>.tmp", after folder (empty, or a folder's
+// name and a slash), made without allocating, since it is also made after
+// the file is complete; false when no random bytes came.
+bool randomTempName(TempName& name, std::string_view folder = {}) {
   unsigned char bytes[8];
+  if (folder.size() > NAME_MAX + 1) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
   if (!systemRandomBytes(bytes, sizeof bytes)) {
     errno = kReasonNoRandomName;
     return false;
   }
-  int n = std::snprintf(name, sizeof name, "%s%ld-", kTempPrefix, static_cast<long>(::getpid()));
+  std::memcpy(name, folder.data(), folder.size());
+  int n = static_cast<int>(folder.size());
+  n += std::snprintf(name + n, sizeof name - static_cast<size_t>(n), "%s%ld-", kTempPrefix,
+                     static_cast<long>(::getpid()));
   for (unsigned char b : bytes)
     n += std::snprintf(name + n, sizeof name - static_cast<size_t>(n), "%02x", b);
   std::snprintf(name + n, sizeof name - static_cast<size_t>(n), "%s", kTempSuffix);
@@ -251,9 +265,13 @@ int makeListingTemp(ListingOutput& out, const std::string& path, const InputIden
   }
 
   // Every later step is relative to the listing's directory, held open; a
-  // drop box that may not be read is held by the walk's path descriptor.
-  int dirFd = ::openat(walked.directory.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0 && errno == EACCES) {
+  // drop box that may not be read is held by the walk's path descriptor, or
+  // else through its parent (the names then begin with the folder's).
+  int dirFd = -1;
+  if (!walked.throughParent) {
+    dirFd = ::openat(walked.directory.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (walked.throughParent || (dirFd < 0 && errno == EACCES)) {
     dirFd = walked.directory.release();
     out.unreadableDirectory = true;
   }
@@ -263,21 +281,25 @@ int makeListingTemp(ListingOutput& out, const std::string& path, const InputIden
   out.targetName = walked.name;
   out.tempName.reserve(sizeof(TempName));
   if (!out.unreadableDirectory) removeStaleTemps(dirFd);
+  const std::string_view folder =
+      std::string_view(out.targetName).substr(0, out.targetName.rfind('/') + 1);
 
-  int fd = openNamelessFile(dirFd);
-  if (fd >= 0) {
-    out.handle = fd;
-    out.nameless = true;
-    return 0;
+  if (folder.empty()) {
+    int fd = openNamelessFile(dirFd);
+    if (fd >= 0) {
+      out.handle = fd;
+      out.nameless = true;
+      return 0;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
   }
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
 
   // No nameless files here: a private named one from the start.
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     TempName name;
-    if (!randomTempName(name)) return kReasonNoRandomName;
+    if (!randomTempName(name, folder)) return errno;
     SignalsHeld held;
-    fd = ::openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = ::openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return errno;

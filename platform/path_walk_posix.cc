@@ -37,6 +37,41 @@ void pushComponents(std::vector<std::string>& pending, std::string_view path) {
 
 int gRunFolder = -1;
 
+#if !GARNOVIK_HAVE_O_PATH
+// The last entry, last, of a folder that may be searched but not opened,
+// reached by name from the folder's parent dir, in which folder was seen as
+// folderSt. Nobody but trusted users may swap folder there (the caller
+// checks), so the name keeps naming the folder seen. A link there is not
+// followed: its target would be walked from a folder the run cannot hold.
+WalkStatus walkThroughParent(Descriptor dir, const std::string& folder,
+                             const struct stat& folderSt, const std::string& last,
+                             WalkedPath& out) {
+  if (last == "..") {
+    out.error = EACCES;
+    return WalkStatus::kRefused;
+  }
+  std::string through = folder + "/" + last;
+  struct stat st;
+  if (::fstatat(dir.fd, through.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    out.error = errno;
+    if (errno != ENOENT) return errno == ENOTDIR ? WalkStatus::kMissing : WalkStatus::kRefused;
+    out.exists = false;
+  } else if (S_ISLNK(st.st_mode)) {
+    out.error = EACCES;
+    return WalkStatus::kRefused;
+  } else {
+    out.exists = true;
+    out.entry = st;
+  }
+  out.error = 0;
+  out.parent = folderSt;
+  out.directory = std::move(dir);
+  out.name = std::move(through);
+  out.throughParent = true;
+  return WalkStatus::kFound;
+}
+#endif
+
 }  // namespace
 
 int openRoot() { return ::open("/", kFolderOnly | O_DIRECTORY | O_CLOEXEC); }
@@ -159,6 +194,13 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
     dir = std::move(entry);
 #else
     Descriptor folder(::openat(dir.fd, name.c_str(), kFolderOnly | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    // A folder that may be searched but not opened, holding the last entry:
+    // that entry is reached by name from the folder's parent, where nobody
+    // but trusted users may swap the folder (not shared, or sticky).
+    if (folder.fd < 0 && errno == EACCES && pending.size() == 1 && entryTrusted &&
+        (!isSharedFolder(dirSt) || (dirSt.st_mode & S_ISVTX) != 0)) {
+      return walkThroughParent(std::move(dir), name, st, pending.back(), out);
+    }
     struct stat opened;
     if (folder.fd < 0 || ::fstat(folder.fd, &opened) != 0) return failedWithErrno();
     // Swapped since it was looked at: the walk does not go on into another.

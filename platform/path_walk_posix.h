@@ -2,7 +2,8 @@
 // descriptors, so that nothing on the way can be swapped between a check and
 // its use. Each component is opened with O_PATH | O_NOFOLLOW and examined
 // through that descriptor (where the system has no O_PATH: examined by name
-// with fstatat, a folder then opened and checked to be the one examined); a
+// with fstatat, a folder then opened and checked to be the one examined, and
+// a folder that cannot be opened to search it reached by name); a
 // symbolic link is read with readlinkat and its target walked in turn ("/"
 // restarts at the root, ".." is the physical parent, as the kernel has it).
 //
@@ -55,6 +56,11 @@ struct Descriptor {
 struct WalkedPath {
   Descriptor directory;  // the directory holding the entry (opened kFolderOnly)
   std::string name;      // the entry's name in it; never a link
+  // Where the system cannot open a folder only to search it, and the
+  // entry's folder may be searched but not read (a drop box): directory is
+  // that folder's parent and name runs "FOLDER/NAME". Only where nobody but
+  // trusted users may swap FOLDER in its parent.
+  bool throughParent = false;
   bool exists = false;
   struct stat entry {};   // the entry, when it exists
   struct stat parent {};  // its directory
