@@ -235,7 +235,6 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 // console text and the reason after the failed one.
 TEST(OperatorSchedules, CronLinesPrintOnlyWhatAFailedRunSays) {
   GARNOVIK_POSIX_ONLY("cron");
-  GARNOVIK_NATIVE_ONLY("the shell starts the program itself, which only this machine can run");
   int lines = 0;
   for (const char* name : {"garnovik.cron", "garnovik-nightly.cron"}) {
     std::istringstream file(
@@ -251,8 +250,12 @@ TEST(OperatorSchedules, CronLinesPrintOnlyWhatAFailedRunSays) {
       ASSERT_NE(command.find("/usr/bin/garnovik"), std::string::npos);
       for (bool good : {true, false}) {
         TestDrive drive(good ? "LIST.TXT" : "LISTS\\LIST.TXT");
+        std::string program;  // the build under test, through its emulator if any
+        for (const std::string& word : targetCommand(GARNOVIK_BINARY)) {
+          program += (program.empty() ? "" : " ") + word;
+        }
         std::string run = replaced(replaced(command, "/srv/dosemu/c/WC", drive.home),
-                                   "/usr/bin/garnovik", GARNOVIK_BINARY);
+                                   "/usr/bin/garnovik", program);
         ProcessOptions options;
         options.args = {"-c", run};
         options.environment = {"PATH=/usr/bin:/bin", "SHELL=/bin/sh"};

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/banner.h"
 #include "core/dos_text.h"
@@ -69,9 +71,12 @@ TEST(EndToEnd, EmptyDirectory) {
 // On a terminal the screen is cleared first; the program's text follows as it
 // is (the terminal is raw, so it adds no line ends of its own).
 TEST(EndToEnd, ClearsTheScreenOfATerminal) {
-  GARNOVIK_NATIVE_ONLY("the program is started on a terminal directly");
   GARNOVIK_POSIX_ONLY("terminals");
   TempDir dir;
+  const std::vector<std::string> command = targetCommand(GARNOVIK_BINARY);
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
   int master = -1;
   pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
   ASSERT_GE(pid, 0);
@@ -81,7 +86,7 @@ TEST(EndToEnd, ClearsTheScreenOfATerminal) {
     ::cfmakeraw(&raw);
     ::tcsetattr(STDOUT_FILENO, TCSANOW, &raw);
     if (::chdir(dir.path.c_str()) != 0) ::_exit(126);
-    ::execl(GARNOVIK_BINARY, GARNOVIK_BINARY, static_cast<char*>(nullptr));
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   std::string out;

@@ -181,16 +181,33 @@ bool underEmulator() {
   return emulator != nullptr && *emulator != '\0';
 }
 
-ProcessResult runTargetProgram(const std::string& program, const ProcessOptions& options) {
-  if (!underEmulator()) return runProcess(program, options);
+namespace {
+
+// The emulator's words, from GARNOVIK_TEST_EMULATOR: none when there is none.
+std::vector<std::string> emulatorWords() {
   std::vector<std::string> words;
-  const std::string emulator = std::getenv("GARNOVIK_TEST_EMULATOR");
+  const char* setting = std::getenv("GARNOVIK_TEST_EMULATOR");
+  const std::string emulator = setting != nullptr ? setting : "";
   for (size_t at = 0; at < emulator.size();) {
     size_t end = emulator.find(' ', at);
     if (end == std::string::npos) end = emulator.size();
     if (end > at) words.push_back(emulator.substr(at, end - at));
     at = end + 1;
   }
+  return words;
+}
+
+}  // namespace
+
+std::vector<std::string> targetCommand(const std::string& program) {
+  std::vector<std::string> words = emulatorWords();
+  words.push_back(program);
+  return words;
+}
+
+ProcessResult runTargetProgram(const std::string& program, const ProcessOptions& options) {
+  if (!underEmulator()) return runProcess(program, options);
+  const std::vector<std::string> words = emulatorWords();
   ProcessOptions emulated = options;
   emulated.environment.clear();
   std::vector<std::string> qemuOptions;

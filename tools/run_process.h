@@ -48,6 +48,11 @@ ProcessResult runTargetProgram(const std::string& program, const ProcessOptions&
 // A cross build is being tested under an emulator.
 bool underEmulator();
 
+// The words that start a program of the build under test, for a caller that
+// starts it itself (on a terminal, from a shell): the emulator's, if any,
+// then the program. No LD_PRELOAD is handed through.
+std::vector<std::string> targetCommand(const std::string& program);
+
 // Runs the garnovik under test: nativeBinary, or, when the environment names a
 // Windows build in GARNOVIK_TEST_WINE_EXE, that build under wine
 // (GARNOVIK_TEST_WINE, /usr/lib/wine/wine64 by default).
