@@ -225,7 +225,7 @@ TEST(NameOrder, StructuredSetsMatchAComparisonSort) {
   auto numbered = [](const std::string& prefix, int count, const std::string& suffix) {
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) {
-      char digits[8];
+      char digits[16];
       std::snprintf(digits, sizeof digits, "%02d", i);
       names.push_back(prefix + digits + suffix);
     }

@@ -112,7 +112,7 @@ bool randomTempName(TempName& name, std::string_view folder = {}) {
     errno = kReasonNoRandomName;
     return false;
   }
-  std::memcpy(name, folder.data(), folder.size());
+  if (!folder.empty()) std::memcpy(name, folder.data(), folder.size());
   int n = static_cast<int>(folder.size());
   n += std::snprintf(name + n, sizeof name - static_cast<size_t>(n), "%s%ld-", kTempPrefix,
                      static_cast<long>(::getpid()));
