@@ -4,7 +4,6 @@
 #define GARNOVIK_CATALOGUE_AREA_LISTS_H_
 
 #include <array>
-#include <cstddef>
 #include <memory>
 
 #include "catalogue/file_list.h"
@@ -18,9 +17,7 @@ struct AreaLists {
   int count = 0;
   // Where one list at a time is put in name order (name_order.h).
   KeyBlock orderRoom;
-  size_t orderRoomKeys = 0;
   std::unique_ptr<NameKey[]> orderScratch;
-  int orderedArea = 0;  // the list the room holds, if any
 };
 
 // Gives areas 1 to count an empty list each; throws std::bad_alloc.

@@ -210,6 +210,11 @@ void orderKeys(NameKey* keys, size_t n, NameKey* scratch) {
   }
 }
 
+// How many keys the prepared room holds.
+size_t orderRoomKeys(const AreaLists& lists) {
+  return lists.orderRoom ? lists.orderRoom.get_deleter().bytes / sizeof(NameKey) : 0;
+}
+
 }  // namespace
 
 void prepareAreaOrders(AreaLists& lists) {
@@ -218,23 +223,20 @@ void prepareAreaOrders(AreaLists& lists) {
     const size_t n = keyCount(lists.list[static_cast<size_t>(a)].keys);
     most = n > most ? n : most;
   }
-  if (most <= lists.orderRoomKeys) return;
-  lists.orderRoom.reset();
-  lists.orderRoomKeys = 0;
+  if (most <= orderRoomKeys(lists)) return;
+  lists.orderRoom.reset();  // before the larger one is made
   lists.orderRoom = newKeyBlock(most);
-  lists.orderRoomKeys = most;
   lists.orderScratch = newScratch(most);
 }
 
 const NameKey* orderAreaList(AreaLists& lists, int a) {
   FileList& list = lists.list[static_cast<size_t>(a)];
-  if (lists.orderedArea == a || isEmpty(list)) return lists.orderRoom.get();
   const size_t n = keyCount(list.keys);
-  if (n > lists.orderRoomKeys) prepareAreaOrders(lists);
+  if (n > orderRoomKeys(lists)) prepareAreaOrders(lists);
   NameKey* keys = lists.orderRoom.get();
+  if (n == 0) return keys;
   gatherKeys(list.keys, keys);
   orderKeys(keys, n, lists.orderScratch.get());
-  lists.orderedArea = a;
   return keys;
 }
 

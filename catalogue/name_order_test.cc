@@ -286,7 +286,8 @@ TEST(NameOrder, AreaListsOfEverySizeShareTheSort) {
     }
   }
   prepareAreaOrders(lists);
-  EXPECT_EQ(lists.orderRoomKeys, 6000u);  // as long as the longest list, not all five
+  // As long as the longest list, not all five.
+  EXPECT_EQ(lists.orderRoom.get_deleter().bytes, 6000 * sizeof(NameKey));
   for (size_t a = 0; a < 5; ++a) {
     std::vector<int> order;
     for (const NameKey& key : orderedKeysOf(lists, static_cast<int>(a + 1))) {

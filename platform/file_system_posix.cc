@@ -51,36 +51,43 @@ int openFolder(const std::string& path) {
   return dir;
 }
 
-// The folder holding path's last component, and that component.
+// The folder holding path's last component ("" for the run's, "/" for the
+// root), and that component.
+struct LastComponent {
+  std::string folder;
+  std::string name;
+};
+
+LastComponent lastComponent(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {std::string(), path};
+  return {slash == 0 ? std::string(1, '/') : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The folder holding path's last component, open, and that component.
 struct Split {
   int dir = -1;
   std::string name;
   Split(const Split&) = delete;
   Split& operator=(const Split&) = delete;
   explicit Split(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string()
-                               : slash == 0               ? std::string(1, '/')
-                                                          : path.substr(0, slash);
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
-    dir = openFolder(folder);
+    const LastComponent last = lastComponent(path);
+    name = last.name;
+    dir = openFolder(last.folder);
 #if !GARNOVIK_HAVE_O_PATH
     // A folder that may be searched but not opened (a drop box, where the
     // system cannot open a folder only to search it): its entry is looked
     // at by name from the folder's parent.
     if (dir < 0 && errno == EACCES && !name.empty()) {
-      size_t cut = folder.find_last_of('/');
-      std::string last = cut == std::string::npos ? folder : folder.substr(cut + 1);
-      if (last.empty() || last == "." || last == "..") return;
-      int up = openFolder(cut == std::string::npos ? std::string()
-                          : cut == 0               ? std::string(1, '/')
-                                                   : folder.substr(0, cut));
+      const LastComponent folder = lastComponent(last.folder);
+      if (folder.name.empty() || folder.name == "." || folder.name == "..") return;
+      int up = openFolder(folder.folder);
       if (up < 0) {
         errno = EACCES;
         return;
       }
       dir = up;
-      name = last + "/" + name;
+      name = folder.name + "/" + name;
     }
 #endif
   }
@@ -185,8 +192,7 @@ std::optional<std::string> parentDirectory(const std::string& path) {
     return joinPath(path, "..");
   }
   if (path == "/") return std::nullopt;
-  size_t slash = path.find_last_of('/');
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
+  return lastComponent(path).folder;
 }
 
 std::string nativeDriveRoot(std::string_view, const std::string&) { return "/"; }

@@ -266,23 +266,23 @@ int makeListingTemp(ListingOutput& out, const std::string& path, const InputIden
 
   // Every later step is relative to the listing's directory, held open; a
   // drop box that may not be read is held by the walk's path descriptor, or
-  // else through its parent (the names then begin with the folder's).
+  // else through its parent: the names then begin with the folder's.
+  out.targetName = walked.name;
+  const std::string_view folder =
+      std::string_view(out.targetName).substr(0, out.targetName.rfind('/') + 1);
   int dirFd = -1;
-  if (!walked.throughParent) {
+  if (folder.empty()) {
     dirFd = ::openat(walked.directory.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
-  if (walked.throughParent || (dirFd < 0 && errno == EACCES)) {
+  if (!folder.empty() || (dirFd < 0 && errno == EACCES)) {
     dirFd = walked.directory.release();
     out.unreadableDirectory = true;
   }
   if (dirFd < 0) return errno;
   out.directory = dirFd;
   gSignalDirectory = dirFd;
-  out.targetName = walked.name;
   out.tempName.reserve(sizeof(TempName));
   if (!out.unreadableDirectory) removeStaleTemps(dirFd);
-  const std::string_view folder =
-      std::string_view(out.targetName).substr(0, out.targetName.rfind('/') + 1);
 
   if (folder.empty()) {
     int fd = openNamelessFile(dirFd);

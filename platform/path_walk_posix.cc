@@ -52,22 +52,19 @@ WalkStatus walkThroughParent(Descriptor dir, const std::string& folder,
   }
   std::string through = folder + "/" + last;
   struct stat st;
-  if (::fstatat(dir.fd, through.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  out.exists = ::fstatat(dir.fd, through.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!out.exists && errno != ENOENT) {
     out.error = errno;
-    if (errno != ENOENT) return errno == ENOTDIR ? WalkStatus::kMissing : WalkStatus::kRefused;
-    out.exists = false;
-  } else if (S_ISLNK(st.st_mode)) {
+    return errno == ENOTDIR ? WalkStatus::kMissing : WalkStatus::kRefused;
+  }
+  if (out.exists && S_ISLNK(st.st_mode)) {
     out.error = EACCES;
     return WalkStatus::kRefused;
-  } else {
-    out.exists = true;
-    out.entry = st;
   }
-  out.error = 0;
+  if (out.exists) out.entry = st;
   out.parent = folderSt;
   out.directory = std::move(dir);
   out.name = std::move(through);
-  out.throughParent = true;
   return WalkStatus::kFound;
 }
 #endif

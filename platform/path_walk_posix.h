@@ -55,12 +55,11 @@ struct Descriptor {
 
 struct WalkedPath {
   Descriptor directory;  // the directory holding the entry (opened kFolderOnly)
-  std::string name;      // the entry's name in it; never a link
-  // Where the system cannot open a folder only to search it, and the
-  // entry's folder may be searched but not read (a drop box): directory is
-  // that folder's parent and name runs "FOLDER/NAME". Only where nobody but
-  // trusted users may swap FOLDER in its parent.
-  bool throughParent = false;
+  // The entry's name in it; never a link. Where the system cannot open a
+  // folder only to search it, and the entry's folder may be searched but
+  // not read (a drop box): "FOLDER/NAME", directory being that folder's
+  // parent, and only where nobody but trusted users may swap FOLDER there.
+  std::string name;
   bool exists = false;
   struct stat entry {};   // the entry, when it exists
   struct stat parent {};  // its directory

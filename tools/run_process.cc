@@ -176,11 +176,6 @@ ProcessResult runProcess(const std::string& given, const ProcessOptions& options
   return result;
 }
 
-bool underEmulator() {
-  const char* emulator = std::getenv("GARNOVIK_TEST_EMULATOR");
-  return emulator != nullptr && *emulator != '\0';
-}
-
 namespace {
 
 // The emulator's words, from GARNOVIK_TEST_EMULATOR: none when there is none.
@@ -198,6 +193,8 @@ std::vector<std::string> emulatorWords() {
 }
 
 }  // namespace
+
+bool underEmulator() { return !emulatorWords().empty(); }
 
 std::vector<std::string> targetCommand(const std::string& program) {
   std::vector<std::string> words = emulatorWords();
