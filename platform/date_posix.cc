@@ -21,6 +21,8 @@ CalendarDate localDateAt(long long seconds) {
   return date;
 }
 
-CalendarDate todayLocal() { return localDateAt(static_cast<long long>(std::time(nullptr))); }
+long long clockSeconds() { return static_cast<long long>(std::time(nullptr)); }
+
+CalendarDate todayLocal() { return localDateAt(clockSeconds()); }
 
 }  // namespace garnovik

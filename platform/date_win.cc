@@ -16,6 +16,8 @@ CalendarDate todayLocal() {
   return date;
 }
 
+long long clockSeconds() { return static_cast<long long>(_time64(nullptr)); }
+
 CalendarDate localDateAt(long long seconds) {
   const CalendarDate first{1, 1, 1};
   const CalendarDate last{9999, 12, 31};

@@ -3,7 +3,6 @@
 #include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <string_view>
 
 #include "core/messages.h"
+#include "platform/date.h"
 #include "platform/linux_calls.h"
 #include "platform/listing_output.h"
 #include "platform/listing_output_system.h"
@@ -94,7 +94,7 @@ int descriptor(intptr_t handle) { return static_cast<int>(handle); }
 
 constexpr char kTempPrefix[] = ".garnovik-";
 constexpr char kTempSuffix[] = ".tmp";
-constexpr time_t kStaleAge = 3600;
+constexpr long long kStaleAge = 3600;  // seconds
 constexpr int kNameTries = 100;
 
 using TempName = char[kTempNameRoom];
@@ -156,13 +156,15 @@ void removeStaleTemps(int dirFd) {
     ::close(listFd);
     return;
   }
-  const time_t now = ::time(nullptr);
+  const long long now = clockSeconds();
   while (dirent* e = ::readdir(d)) {
     long pid = tempNamePid(e->d_name);
     if (pid <= 0 || pid == ::getpid()) continue;
     struct stat st;
     if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || now - st.st_mtime < kStaleAge) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        now - static_cast<long long>(st.st_mtime) < kStaleAge)
+      continue;
     if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
     ::unlinkat(dirFd, e->d_name, 0);
   }
