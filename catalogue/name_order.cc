@@ -41,10 +41,9 @@ void insertionSort(NameKey* a, size_t n) {
 constexpr size_t kSmallRun = 32;
 
 // Runs are sorted through a scratch area when there is one (see
-// sortThrough), which holds at most kScratchKeys; runs of this many keys and
-// more go there and back by two bytes, shorter ones by one.
-constexpr size_t kThroughRun = 1024;
+// sortThrough), which holds at most kScratchKeys, by this many bytes at once.
 constexpr size_t kScratchKeys = size_t{1} << 18;  // 4 MiB
+constexpr int kThroughBytes = 4;
 
 struct ByteCounts {
   uint32_t count[256];
@@ -66,6 +65,40 @@ void countBytes(const NameKey* a, size_t n, int b, ByteCounts& c) {
   }
   c.lo = lo;
   c.hi = hi;
+}
+
+// Name bytes b to b + 7 (b at most 11) as one number, byte b the most
+// significant; zeros past the name's twelve.
+uint64_t nameBytesFrom(const NameKey& key, int b) {
+  const uint64_t low = uint64_t{key.low} << 32;
+  if (b == 0) return key.high;
+  if (b < 8) return key.high << (8 * b) | low >> (64 - 8 * b);
+  return low << (8 * (b - 8));
+}
+
+// Counts the keys' name bytes b to b + kThroughBytes - 1, in one read of
+// them; bytes past the name's end count as zeros.
+void countBytesFrom(const NameKey* a, size_t n, int b, ByteCounts (&c)[kThroughBytes]) {
+  unsigned lo[kThroughBytes];
+  unsigned hi[kThroughBytes];
+  for (int j = 0; j < kThroughBytes; ++j) {
+    std::memset(c[j].count, 0, sizeof c[j].count);
+    lo[j] = 255;
+    hi[j] = 0;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t bytes = nameBytesFrom(a[i], b);
+    for (int j = 0; j < kThroughBytes; ++j) {
+      const auto d = static_cast<unsigned>(bytes >> (56 - 8 * j)) & 0xffu;
+      ++c[j].count[d];
+      lo[j] = d < lo[j] ? d : lo[j];
+      hi[j] = d > hi[j] ? d : hi[j];
+    }
+  }
+  for (int j = 0; j < kThroughBytes; ++j) {
+    c[j].lo = lo[j];
+    c[j].hi = hi[j];
+  }
 }
 
 // Copies from into to, by name byte b as counted in c.
@@ -93,48 +126,53 @@ void sortBuckets(NameKey* a, size_t n, int b, const ByteCounts& c, NameKey* scra
   size_t at = 0;
   bool small = false;
   for (unsigned d = c.lo; d <= c.hi; ++d) {
-    if (c.count[d] > kSmallRun) {
-      radixSort(a + at, c.count[d], b + 1, scratch);
-    } else if (c.count[d] > 1) {
-      small = true;
-    }
+    if (c.count[d] > kSmallRun) radixSort(a + at, c.count[d], b + 1, scratch);
+    small |= c.count[d] - 2u < kSmallRun - 1;  // 2 to kSmallRun keys
     at += c.count[d];
   }
   if (small) insertionSort(a, n);
 }
 
-// A run sorted by way of the scratch area t (room for n keys): the keys go
-// to t by byte b and, bucket by bucket, come back by byte b + 1, each pass
-// reading its keys in order; the swaps of the sort in place wait on one key
-// after another, far apart in memory. The buckets they make are sorted
-// further on.
+// Whether two keys' names agree in their first n bytes (1 to 12).
+bool sameLeadingBytes(const NameKey& x, const NameKey& y, int n) {
+  if (n <= 8) return ((x.high ^ y.high) >> (64 - 8 * n)) == 0;
+  return x.high == y.high && ((x.low ^ y.low) >> (32 - 8 * (n - 8))) == 0;
+}
+
+// Keys that stand sorted by their names' first b bytes: each run of keys
+// equal in those bytes sorted on, the long ones from byte b, the short ones
+// by one insertion pass over all.
+void sortRuns(NameKey* a, size_t n, int b, NameKey* scratch) {
+  bool small = false;
+  size_t start = 0;
+  for (size_t i = 1; i <= n; ++i) {
+    if (i < n && sameLeadingBytes(a[i], a[start], b)) continue;
+    const size_t m = i - start;
+    if (m > kSmallRun) radixSort(a + start, m, b, scratch);
+    small |= m - 2 < kSmallRun - 1;  // 2 to kSmallRun keys
+    start = i;
+  }
+  if (small) insertionSort(a, n);
+}
+
+// A run sorted by way of the scratch area t (room for n keys), by name bytes
+// b to b + kThroughBytes - 1 at once: one stable pass a byte, the last byte
+// first, each reading its keys in order (the swaps of the sort in place wait
+// on one key after another, far apart in memory). A byte all keys share
+// takes no pass. The runs the bytes leave are sorted further on.
 void sortThrough(NameKey* a, size_t n, int b, NameKey* t) {
-  ByteCounts c;
-  countBytes(a, n, b, c);
-  distribute(a, t, n, b, c);
-  if (n < kThroughRun) {
-    // A short run: back at once, and its buckets sorted where they stand.
-    std::memcpy(a, t, n * sizeof(NameKey));
-    sortBuckets(a, n, b, c, t);
-    return;
+  ByteCounts c[kThroughBytes];
+  countBytesFrom(a, n, b, c);
+  NameKey* from = a;
+  NameKey* to = t;
+  for (int j = kThroughBytes - 1; j >= 0; --j) {
+    if (c[j].lo == c[j].hi) continue;
+    distribute(from, to, n, b + j, c[j]);
+    std::swap(from, to);
   }
-  size_t at = 0;
-  for (unsigned d = c.lo; d <= c.hi; ++d) {
-    const size_t m = c.count[d];
-    if (m == 0) continue;
-    // Once a bucket is back in a, t is free up to its end: the later buckets
-    // stand after it.
-    if (m <= kSmallRun || b + 1 == static_cast<int>(kNameCapacity)) {
-      std::memcpy(a + at, t + at, m * sizeof(NameKey));
-      radixSort(a + at, m, b + 1, nullptr);
-    } else {
-      ByteCounts c1;
-      countBytes(t + at, m, b + 1, c1);
-      distribute(t + at, a + at, m, b + 1, c1);
-      sortBuckets(a + at, m, b + 1, c1, t);
-    }
-    at += m;
-  }
+  if (from != a) std::memcpy(a, from, n * sizeof(NameKey));
+  const int next = b + kThroughBytes;
+  sortRuns(a, n, next < static_cast<int>(kNameCapacity) ? next : static_cast<int>(kNameCapacity), t);
 }
 
 // A most-significant-byte-first radix sort in place (the American flag

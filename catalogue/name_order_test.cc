@@ -182,8 +182,8 @@ TEST(NameOrder, MatchesTheHeadWalkWithHighBytesAnywhere) {
 }
 
 // Lists long enough for every path of the sort: sorted in place, through the
-// scratch area by one byte or two at once and through it again inside a
-// bucket, down to whole names.
+// scratch area by four bytes at once and through it again inside a run,
+// down to whole names.
 TEST(NameOrder, MatchesBothReferencesOnLongLists) {
   std::mt19937 random(2312);
   const std::string few = "AB";
@@ -196,9 +196,9 @@ TEST(NameOrder, MatchesBothReferencesOnLongLists) {
       ASSERT_EQ(fastOrder(names), walk) << n;
     }
   }
-  // Names of many byte values, as real ones are: the next byte's buckets are
-  // small, and runs go by two bytes at once. Names sharing two bytes make
-  // one bucket of that kind larger than a small run, and one too large for it.
+  // Names of many byte values, as real ones are: four bytes leave short
+  // runs. Names sharing two bytes make one group of that kind larger than a
+  // short run, and one larger still.
   const std::string wide = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_-.\xe9";
   std::vector<std::string> mixed = randomNames(random, 5000, wide);
   for (size_t k = 0; k < 250; ++k) {
@@ -219,8 +219,10 @@ TEST(NameOrder, MatchesBothReferencesOnLongLists) {
 // The lists of every area share one scratch area, sized for the longest.
 // Sets of distinct names whose structure meets each pass of the sort:
 // shared prefixes, a bucket of exactly two beside single names, a long shared
-// structure, and a next byte that splits on a class of letters. Each is
-// filed shuffled and must come out as a plain comparison sort has it.
+// structure, a next byte that splits on a class of letters, names that only
+// the first four bytes' passes order, and runs of keys equal in those bytes
+// just as long as the insertion pass takes and one longer. Each is filed
+// shuffled and must come out as a plain comparison sort has it.
 TEST(NameOrder, StructuredSetsMatchAComparisonSort) {
   auto numbered = [](const std::string& prefix, int count, const std::string& suffix) {
     std::vector<std::string> names;
@@ -239,6 +241,9 @@ TEST(NameOrder, StructuredSetsMatchAComparisonSort) {
       {"a bucket of two beside 31 single names", {}},
       {"1,560 names of one three-byte structure", {}},
       {"a next byte that splits on a letter class", {}},
+      {"256 names, each of its own first four bytes", {}},
+      {"a run of 32 sharing four bytes beside single names", {}},
+      {"a run of 33 sharing four bytes beside single names", {}},
   };
   cases[0].names = numbered("ALPHA", 64, ".ZIP");
   for (const std::string& n : numbered("BETA", 64, ".ARC")) cases[0].names.push_back(n);
@@ -252,7 +257,25 @@ TEST(NameOrder, StructuredSetsMatchAComparisonSort) {
   }
   const std::string classes = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_-!~";
   for (char c : classes) {
-    for (char d : std::string("AaZz09")) cases[3].names.push_back(std::string("DOC") + c + d + ".TXT");
+    for (char d : std::string("AaZz09"))
+      cases[3].names.push_back(std::string("DOC") + c + d + ".TXT");
+  }
+  // No two of these share their first four bytes, so nothing but the passes
+  // over those bytes orders them.
+  for (int k = 0; k < 256; ++k) {
+    std::string name;
+    for (int place = 0; place < 4; ++place)
+      name.push_back(static_cast<char>('A' + (k >> (2 * place)) % 4));
+    cases[4].names.push_back(name + ".TXT");
+  }
+  for (int run : {32, 33}) {
+    std::vector<std::string>& names = cases[run == 32 ? 5 : 6].names;
+    names = cases[4].names;
+    // Alike up to their eighth byte, which orders them, and the ninth against it.
+    for (int k = 0; k < run; ++k) {
+      names.push_back(std::string("RUNS.AB") + static_cast<char>('A' + k) +
+                      static_cast<char>('z' - k));
+    }
   }
   std::mt19937 random(20261224);
   for (Case& c : cases) {
