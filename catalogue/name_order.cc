@@ -40,6 +40,9 @@ void insertionSort(NameKey* a, size_t n) {
 
 constexpr size_t kSmallRun = 32;
 
+// A run that the one insertion pass orders: 2 to kSmallRun keys.
+bool isShortRun(size_t n) { return n - 2 < kSmallRun - 1; }
+
 // Runs are sorted through a scratch area when there is one (see
 // sortThrough), which holds at most kScratchKeys, by this many bytes at once.
 constexpr size_t kScratchKeys = size_t{1} << 18;  // 4 MiB
@@ -127,7 +130,7 @@ void sortBuckets(NameKey* a, size_t n, int b, const ByteCounts& c, NameKey* scra
   bool small = false;
   for (unsigned d = c.lo; d <= c.hi; ++d) {
     if (c.count[d] > kSmallRun) radixSort(a + at, c.count[d], b + 1, scratch);
-    small |= c.count[d] - 2u < kSmallRun - 1;  // 2 to kSmallRun keys
+    small |= isShortRun(c.count[d]);
     at += c.count[d];
   }
   if (small) insertionSort(a, n);
@@ -149,7 +152,7 @@ void sortRuns(NameKey* a, size_t n, int b, NameKey* scratch) {
     if (i < n && sameLeadingBytes(a[i], a[start], b)) continue;
     const size_t m = i - start;
     if (m > kSmallRun) radixSort(a + start, m, b, scratch);
-    small |= m - 2 < kSmallRun - 1;  // 2 to kSmallRun keys
+    small |= isShortRun(m);
     start = i;
   }
   if (small) insertionSort(a, n);
@@ -171,8 +174,7 @@ void sortThrough(NameKey* a, size_t n, int b, NameKey* t) {
     std::swap(from, to);
   }
   if (from != a) std::memcpy(a, from, n * sizeof(NameKey));
-  const int next = b + kThroughBytes;
-  sortRuns(a, n, next < static_cast<int>(kNameCapacity) ? next : static_cast<int>(kNameCapacity), t);
+  sortRuns(a, n, std::min(b + kThroughBytes, static_cast<int>(kNameCapacity)), t);
 }
 
 // A most-significant-byte-first radix sort in place (the American flag
