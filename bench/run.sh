@@ -6,6 +6,10 @@
 #                 four times that are made, for the scaling)
 #       ROUNDS    timed rounds after one warm-up round (default 5)
 #       PREVIOUS  the revision whose binary is timed beside (default HEAD~1)
+#   BENCH_WARM_MIB  memory made and freed before each command, outside its
+#                 time (default 512, more than any command here takes; 0 for
+#                 none): every command then finds memory as it does right
+#                 after another run, whatever the commands before it freed
 #
 # The references:
 #   sort:  LC_ALL=C sort -s --parallel=1 of the node's short-layout lines into
@@ -14,15 +18,17 @@
 #          of the listing's size written in 1 MiB writes with early writeback,
 #          synced, renamed over the old one, the directory synced: the disk's
 #          own share of a run.
-# Every round runs each command once, after a sync, each round in another
-# shuffled order, so the machine's swings fall on all of them alike; the
-# medians of the rounds are reported, each garnovik figure as a ratio to both
-# references, with the previous binary's beside it.
+# Every round runs each command once, after a sync and after memory is made
+# and freed (see BENCH_WARM_MIB), each round in another shuffled order, so
+# the machine's swings fall on all of them alike; the medians of the rounds
+# are reported, each garnovik figure as a ratio to both references, with the
+# previous binary's beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 records=${1:-1000000}
 rounds=${2:-5}
 previous=${3:-HEAD~1}
+warm=${BENCH_WARM_MIB:-512}
 small=$((records / 4))
 large=$((records * 4))
 
@@ -76,10 +82,9 @@ count=${#cases[@]}
 RANDOM=1989  # the same orders in every benchmark run
 for ((round = 0; round <= rounds; round++)); do  # round 0 warms up
   # Each round runs the cases in another order, shuffled: a run meets the
-  # memory and the disk as the one before left them (on this machine a run
-  # right after the sort reference, which frees much memory, spends a fifth of
-  # a second more in the kernel), and with a fixed order, or one only rotated,
-  # the same case would always come after the same one.
+  # disk and the processor's caches as the one before left them, and with a
+  # fixed order, or one only rotated, the same case would always come after
+  # the same one. The memory each finds is made alike before each (-w).
   order=()
   for ((k = 0; k < count; k++)); do order+=("$k"); done
   for ((k = count - 1; k > 0; k--)); do
@@ -93,7 +98,7 @@ for ((round = 0; round <= rounds; round++)); do  # round 0 warms up
     IFS='|' read -r name dir command <<<"$c"
     # What the last command left to write back is not the next one's cost.
     sync
-    read -r t peak < <(eval "\"$bin/bench_run\" -n 1 \"$dir\" $command")
+    read -r t peak < <(eval "\"$bin/bench_run\" -n -w \"$warm\" 1 \"$dir\" $command")
     if [ "$round" -gt 0 ]; then
       times[$name]+="$t "
       peaks[$name]=$peak
@@ -105,7 +110,8 @@ median() { tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -n | awk '{ v[NR] = $1 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 sort_ref=$(median sort)
 floor_ref=$(median floor)
-echo "machine: $(nproc) cores; $records records ($small and $large for the scaling); $rounds rounds"
+echo "machine: $(nproc) cores; $records records ($small and $large for the scaling); $rounds rounds;" \
+  "$warm MiB made and freed before each command"
 echo "references: sort $sort_ref s, floor $floor_ref s; previous binary: $(git rev-parse --short "$previous")"
 printf "%-15s %9s %9s %9s   %s\n" run seconds "x sort" "x floor" "previous (x sort)"
 for run in short long combined; do

@@ -1,31 +1,70 @@
 // Times a command for the benchmark:
 //
-//   bench_run [-n] RUNS DIR COMMAND [ARG...]
+//   bench_run [-n] [-w MIB] RUNS DIR COMMAND [ARG...]
 //
 // Runs COMMAND in DIR once to warm up (not with -n, for rounds that warmed
 // up before), then RUNS times, and prints the median wall-clock seconds and
 // the largest peak resident memory (KiB) of the timed runs. Fails when any
 // run exits with a status other than 0.
+//
+// With -w, before each run (outside its time) MIB MiB of memory are made, in
+// huge pages where the system gives them, and freed again, so that the run
+// finds memory as it does right after another run. A virtual machine that
+// hands freed memory back to its host a few seconds after it is freed makes
+// the pages of a run that comes after a pause slowly, and how slowly depends
+// on what the commands before it freed: without -w that history decides a
+// run's time as much as the run does.
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+namespace {
+
+// Makes every page of mib MiB and frees them.
+bool makeAndFree(long mib) {
+  const size_t bytes = static_cast<size_t>(mib) << 20;
+  void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) return false;
+#ifdef MADV_HUGEPAGE
+  madvise(at, bytes, MADV_HUGEPAGE);
+#endif
+  auto* p = static_cast<volatile unsigned char*>(at);
+  const long page = sysconf(_SC_PAGESIZE);
+  for (size_t i = 0; i < bytes; i += static_cast<size_t>(page)) p[i] = 1;
+  munmap(at, bytes);
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   bool warmUp = true;
-  if (argc > 1 && std::string(argv[1]) == "-n") {
-    warmUp = false;
+  long warmMib = 0;
+  while (argc > 1 && argv[1][0] == '-') {
+    const std::string option = argv[1];
+    if (option == "-n") {
+      warmUp = false;
+    } else if (option == "-w" && argc > 2) {
+      warmMib = std::atol(argv[2]);
+      ++argv;
+      --argc;
+    } else {
+      break;
+    }
     ++argv;
     --argc;
   }
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: bench_run [-n] RUNS DIR COMMAND [ARG...]\n");
+  if (argc < 4 || warmMib < 0) {
+    std::fprintf(stderr, "usage: bench_run [-n] [-w MIB] RUNS DIR COMMAND [ARG...]\n");
     return 2;
   }
   int runs = std::atoi(argv[1]);
@@ -33,6 +72,10 @@ int main(int argc, char** argv) {
   std::vector<double> seconds;
   long peakKb = 0;
   for (int i = warmUp ? 0 : 1; i <= runs; ++i) {
+    if (warmMib > 0 && !makeAndFree(warmMib)) {
+      std::fprintf(stderr, "bench_run: cannot make %ld MiB\n", warmMib);
+      return 1;
+    }
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
