@@ -21,7 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -63,11 +63,11 @@ int main(int argc, char** argv) {
     ++argv;
     --argc;
   }
-  if (argc < 4 || warmMib < 0) {
+  const int runs = argc < 4 ? 0 : std::atoi(argv[1]);
+  if (runs < 1 || warmMib < 0) {
     std::fprintf(stderr, "usage: bench_run [-n] [-w MIB] RUNS DIR COMMAND [ARG...]\n");
     return 2;
   }
-  int runs = std::atoi(argv[1]);
   const char* dir = argv[2];
   std::vector<double> seconds;
   long peakKb = 0;
