@@ -120,8 +120,17 @@ TEST(Hostile, LinkPlantedInAPublicFolderIsNotFollowed) {
   EXPECT_TRUE(endsWith(result.out, "\r\n\r\nCannot create PUB\\LIST.TXT\r\n\r\n"));
   EXPECT_EQ(readFile(victim), "root's own file\n");
 
-  // The same link made by the folder's owner (root) is followed.
+  // Root's own link there is no better: anyone may have moved it in, and a
+  // run that stays root follows only a link that root alone holds.
   ASSERT_EQ(::lchown((pub + "/LIST.TXT").c_str(), 0, 0), 0);
+  result = drive.run(GARNOVIK_BINARY);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, errorLine("PUB/LIST.TXT: a link that root alone does not hold, which a "
+                                  "run that stays root does not follow"));
+  EXPECT_EQ(readFile(victim), "root's own file\n");
+
+  // In a folder that only root may write, root's link is followed.
+  ASSERT_EQ(::chmod(pub.c_str(), 0755), 0);
   EXPECT_EQ(drive.run(GARNOVIK_BINARY).exitStatus, 0);
   EXPECT_TRUE(isListing(readFile(victim)));
 }
@@ -158,15 +167,40 @@ TEST(Hostile, OldListingKeepsOwnerGroupAndPermissionBitsButNoSetIdBits) {
   TestDrive drive("LIST.TXT");
   const std::string listing = drive.home + "/LIST.TXT";
   writeFile(listing, kOld);
-  ASSERT_EQ(::chown(listing.c_str(), nobody.uid, nobody.gid), 0);
+  ASSERT_EQ(::chown(listing.c_str(), 0, nobody.gid), 0);
   ASSERT_EQ(::chmod(listing.c_str(), 07740), 0);
   ASSERT_EQ(drive.run(GARNOVIK_BINARY).exitStatus, 0);
   struct stat st;
   ASSERT_EQ(::stat(listing.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0740u);
-  EXPECT_EQ(st.st_uid, nobody.uid);
+  EXPECT_EQ(st.st_uid, 0u);
   EXPECT_EQ(st.st_gid, nobody.gid);
   EXPECT_TRUE(isListing(readFile(listing)));
+}
+
+// An old listing hands its owner and group on only when it has one link and
+// is root's, the run user's or its folder owner's: another user's file, or
+// a hard link to someone's file, makes a listing of the run's own.
+TEST(Hostile, OldListingOfAnotherUserOrWithOtherLinksKeepsNoOwner) {
+  ROOT_ONLY();
+  for (bool hardLink : {false, true}) {
+    SCOPED_TRACE(hardLink ? "root's listing with a second link" : "another user's listing");
+    TestDrive drive("LIST.TXT");
+    const std::string listing = drive.home + "/LIST.TXT";
+    writeFile(listing, kOld);
+    if (hardLink) {
+      ASSERT_EQ(::chown(listing.c_str(), 0, nobody.gid), 0);
+      ASSERT_EQ(::link(listing.c_str(), (drive.dir.path + "/other").c_str()), 0);
+    } else {
+      ASSERT_EQ(::chown(listing.c_str(), nobody.uid, nobody.gid), 0);
+    }
+    ASSERT_EQ(drive.run(GARNOVIK_BINARY).exitStatus, 0);
+    struct stat st;
+    ASSERT_EQ(::stat(listing.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, 0u);
+    EXPECT_TRUE(isListing(readFile(listing)));
+  }
 }
 
 TEST(Hostile, TemporaryFileIsPrivateWhateverTheUmask) {

@@ -1,18 +1,25 @@
-// Who steers a run: nothing another user could have put in place decides
-// where a root run writes. Each attack is made as a second user (nobody)
-// would make it, against a root-only file standing for /etc/shadow; the
-// layouts operators use must keep giving the same listing, owner and mode.
+// Who steers a run: whom a privileged run acts as is settled from the held
+// run folder before anything of the node is opened, and nothing another
+// user could have put in place turns a run against a third party. Three
+// users: the run's (root, or the board's user itself), the board's user who
+// owns the node (nobody) and a third (daemon), whose files stand for a
+// victim beside a root-only one (standing for /etc/shadow). Each row runs as
+// root and as the board's user: a rule checked only as root hides behind
+// root's stricter one.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 
 #include "app/banner.h"
 #include "core/dos_text.h"
+#include "core/messages.h"
 #include "tools/fixture_builder.h"
 #include "tools/run_process.h"
 #include "tools/temp_dir.h"
@@ -22,25 +29,30 @@ namespace garnovik {
 namespace {
 
 const char kSecret[] = "root:secret:0:0\n";
+const char kProfile[] = "# the third user's own profile\n";
 
-struct Other {
+struct User {
   uid_t uid = 0;
   gid_t gid = 0;
+  std::string name;
   bool found = false;
-  Other() {
-    if (passwd* p = ::getpwnam("nobody")) {
+  explicit User(const char* account) {
+    if (passwd* p = ::getpwnam(account)) {
       uid = p->pw_uid;
       gid = p->pw_gid;
+      name = p->pw_name;
       found = true;
     }
   }
 };
 
-#define AS_ROOT_WITH_NOBODY()                                                      \
-  GARNOVIK_POSIX_ONLY("owners");                                                   \
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root, with nobody as the other user"; \
-  Other nobody;                                                                    \
-  if (!nobody.found) GTEST_SKIP() << "no user nobody"
+#define AS_ROOT_WITH_USERS()                                                        \
+  GARNOVIK_POSIX_ONLY("owners");                                                    \
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to lay out three users' files"; \
+  User board("nobody");                                                             \
+  User third("daemon");                                                             \
+  if (!board.found) GTEST_SKIP() << "no user nobody for the board";                 \
+  if (!third.found) GTEST_SKIP() << "no user daemon for a third user"
 
 void own(const std::string& path, uid_t uid, gid_t gid) {
   ASSERT_EQ(::lchown(path.c_str(), uid, gid), 0) << path;
@@ -48,12 +60,20 @@ void own(const std::string& path, uid_t uid, gid_t gid) {
 
 void mode(const std::string& path, mode_t bits) { ASSERT_EQ(::chmod(path.c_str(), bits), 0) << path; }
 
+void link(const std::string& target, const std::string& at) {
+  ASSERT_EQ(::symlink(target.c_str(), at.c_str()), 0) << at;
+}
+
 std::vector<FixtureFile> boardFiles() {
   std::vector<FixtureFile> files(3);
   files[0].name = "REAL.ZIP";
   files[1].name = "BOARD.TXT";
   files[2].name = "FILES.ARC";
   return files;
+}
+
+std::string boardConfig(const std::string& listing) {
+  return configFile("Board", "Y", "Y", "", "", listing, "Y");
 }
 
 // A home node in dir (made here): its catalogue in FILES (MAKEWILD names
@@ -69,35 +89,63 @@ void writeNode(const std::string& dir, const std::string& listing,
   node.catalogueFilePath = "";
   writeHomeNode(dir, node);
   ::unlink((dir + "/garnovik.cfg").c_str());
-  writeFile(dir + "/" + configName, configFile("Board", "Y", "Y", "", "", listing, "Y"));
+  writeFile(dir + "/" + configName, boardConfig(listing));
   if (catalogueDirectory == "FILES\\") {
     makeDirectory(dir + "/FILES");
     writeFile(dir + "/FILES/ALLFILES.DAT", catalogueFile(boardFiles()));
   }
 }
 
+// Every entry of the node, the node itself included, given to the user.
+void giveNode(const std::string& node, const User& user) {
+  for (const char* p : {"", "/garnovik.cfg", "/filearea.dat", "/makewild.dat", "/FILES",
+                        "/FILES/ALLFILES.DAT"}) {
+    if (::access((node + p).c_str(), F_OK) == 0) own(node + p, user.uid, user.gid);
+  }
+}
+
+// The scene: a root-only victim and a third user's, below a folder that
+// every user may enter.
 struct Scene {
   TempDir dir;
   std::string victim = dir.path + "/victim/SHADOW";
-  Scene() {
+  std::string profile = dir.path + "/third/PROFILE";
+  const User& board;
+  const User& third;
+  Scene(const User& b, const User& t) : board(b), third(t) {
     EXPECT_EQ(::chmod(dir.path.c_str(), 0755), 0);
     makeDirectory(dir.path + "/victim");
     writeFile(victim, kSecret);
     EXPECT_EQ(::chmod(victim.c_str(), 0600), 0);
+    makeDirectory(dir.path + "/third");
+    writeFile(profile, kProfile);
+    own(dir.path + "/third", t.uid, t.gid);
+    own(profile, t.uid, t.gid);
   }
-  void expectVictimUntouched() const {
+  std::string node() const { return dir.path + "/node"; }
+  void expectVictimsUntouched() const {
     EXPECT_EQ(readFile(victim), kSecret);
     struct stat st;
     ASSERT_EQ(::stat(victim.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(listDirectory(dir.path + "/victim"), "SHADOW");
+    EXPECT_EQ(readFile(profile), kProfile);
+    ASSERT_EQ(::stat(profile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, third.uid);
+    EXPECT_EQ(listDirectory(dir.path + "/third"), "PROFILE");
   }
 };
 
 ProcessResult runIn(const std::string& dir, ProcessOptions options = {}) {
   options.dir = dir;
   return runGarnovik(GARNOVIK_BINARY, options);
+}
+
+ProcessOptions asUser(const User& user, ProcessOptions options = {}) {
+  options.user = user.uid;
+  options.group = user.gid;
+  return options;
 }
 
 // The listing a plain node of the board gives, everything root's.
@@ -108,243 +156,421 @@ std::string referenceListing() {
   return readFile(dir.path + "/node/LIST.TXT");
 }
 
-TEST(WhoSteers, AttacksLeaveTheVictimUntouched) {
-  AS_ROOT_WITH_NOBODY();
-  struct Case {
-    const char* name;
-    // Makes the scene below s.dir.path; returns the folder the run starts in.
-    std::function<std::string(const Scene& s, const Other& o)> setup;
-    int status;
-    const char* listing;  // below the scene, where the listing must be; or null
-    const char* err;      // the reason, when it fails
-  } cases[] = {
-      {"a group member's link in a group-writable node (2775)",
-       [](const Scene& s, const Other& o) {
-         std::string node = s.dir.path + "/node";
-         writeNode(node, "LIST.TXT");
-         own(node, 0, o.gid);
-         mode(node, 02775);
-         EXPECT_EQ(::symlink(s.victim.c_str(), (node + "/LIST.TXT").c_str()), 0);
-         own(node + "/LIST.TXT", o.uid, o.gid);
-         return node;
+// {NODE} in an expected line stands for the folder the run starts in,
+// {SCENE} for the scene's folder, {GROUP} for the board user's group name.
+std::string filled(std::string text, const std::string& node, const Scene& s) {
+  auto put = [&text](const std::string& key, const std::string& value) {
+    for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+  };
+  put("{NODE}", node);
+  put("{SCENE}", s.dir.path);
+  group* g = ::getgrgid(s.board.gid);
+  put("{GROUP}", g != nullptr ? g->gr_name : std::to_string(s.board.gid));
+  return text;
+}
+
+// What a run must give: its status, the console's last message (null: the
+// banner alone when it fails, the whole run's lines when it succeeds), the
+// listing's place below the scene (null: none written), and its stderr line
+// (null: none).
+struct Verdict {
+  int status;
+  const char* message;
+  const char* listing;
+  const char* err;
+};
+
+constexpr Verdict kListed(const char* where) { return {0, nullptr, where, nullptr}; }
+constexpr Verdict kBanner(const char* err) { return {1, nullptr, nullptr, err}; }
+constexpr Verdict kFails(const char* message, const char* err) { return {1, message, nullptr, err}; }
+constexpr Verdict kNotRun = {-1, nullptr, nullptr, nullptr};
+
+struct Case {
+  const char* name;
+  // Lays out the scene; returns the folder the run starts in.
+  std::function<std::string(const Scene& s)> setup;
+  Verdict asRoot;
+  Verdict asBoard;
+};
+
+void check(const Case& c, const Verdict& v, bool root, const std::string& reference,
+           const User& board, const User& third) {
+  if (v.status < 0) return;
+  SCOPED_TRACE(root ? "run as root" : "run as the board's user");
+  Scene scene(board, third);
+  const std::string start = c.setup(scene);
+  ProcessResult result = runIn(start, root ? ProcessOptions{} : asUser(board));
+  scene.expectVictimsUntouched();
+  EXPECT_EQ(result.exitStatus, v.status) << visible(result.out) << result.err;
+  if (v.message != nullptr) {
+    EXPECT_TRUE(endsWith(result.out, dosText(filled(v.message, start, scene))))
+        << visible(result.out);
+  } else if (v.status != 0) {
+    EXPECT_EQ(result.out, dosText(bannerText()));
+  }
+  if (v.listing != nullptr) EXPECT_EQ(readFile(scene.dir.path + v.listing), reference);
+  EXPECT_EQ(result.err, v.err == nullptr ? "" : errorLine(filled(v.err, start, scene)));
+}
+
+const char kStaysRootFix[] =
+    "`chown USER {NODE} {NODE}/garnovik.cfg`, so the run acts as USER";
+
+TEST(WhoSteers, LayoutsAndAttacks) {
+  AS_ROOT_WITH_USERS();
+  const std::string notHeld =
+      std::string(": not root's in a folder only root may write, which a run that stays root "
+                  "reads nothing but: ") + kStaysRootFix;
+  const std::string catalogueNotHeld = "FILES" + notHeld;
+  const std::string publicCatNotHeld = "../PUB/CAT" + notHeld;
+  const std::string cantOpenConfig = kCantOpenConfig;
+  const Case cases[] = {
+      // The layouts operators use.
+      {"the board user's own node, every file the user's",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT");
+         giveNode(s.node(), s.board);
+         return s.node();
        },
-       1, nullptr, "LIST.TXT: a link that belongs to another user"},
-      {"another user's link in a world-writable node that is not sticky (0777)",
-       [](const Scene& s, const Other& o) {
-         std::string node = s.dir.path + "/node";
-         writeNode(node, "LIST.TXT");
-         mode(node, 0777);
-         EXPECT_EQ(::symlink(s.victim.c_str(), (node + "/LIST.TXT").c_str()), 0);
-         own(node + "/LIST.TXT", o.uid, o.gid);
-         return node;
+       kListed("/node/LIST.TXT"), kListed("/node/LIST.TXT")},
+      {"a root node only root may write, the board user's config and listing folder",
+       [](const Scene& s) {
+         writeNode(s.node(), "LISTS\\LIST.TXT");
+         own(s.node() + "/garnovik.cfg", s.board.uid, s.board.gid);
+         makeDirectory(s.node() + "/LISTS");
+         own(s.node() + "/LISTS", s.board.uid, s.board.gid);
+         return s.node();
        },
-       1, nullptr, "LIST.TXT: a link that belongs to another user"},
-      {"another user's lower-case garnovik.cfg beside GARNOVIK.CFG in a public node",
-       [](const Scene& s, const Other& o) {
-         std::string node = s.dir.path + "/node";
-         writeNode(node, "LIST.TXT", "FILES\\", "GARNOVIK.CFG");
-         mode(node, 01777);
-         writeFile(node + "/garnovik.cfg",
-                   configFile("Board", "Y", "Y", "", "", "..\\VICTIM\\SHADOW", "Y"));
-         own(node + "/garnovik.cfg", o.uid, o.gid);
-         return node;
+       kListed("/node/LISTS/LIST.TXT"), kListed("/node/LISTS/LIST.TXT")},
+      {"everything root's",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT");
+         return s.node();
        },
-       0, "/node/LIST.TXT", nullptr},
-      {"another user's LISTS beside the sysop's lists in a public node",
-       [](const Scene& s, const Other& o) {
-         std::string node = s.dir.path + "/node";
-         writeNode(node, "lists\\allfiles.txt");
-         mode(node, 01777);
-         makeDirectory(node + "/lists");
-         makeDirectory(node + "/LISTS");
-         own(node + "/LISTS", o.uid, o.gid);
-         EXPECT_EQ(::symlink(s.victim.c_str(), (node + "/LISTS/ALLFILES.TXT").c_str()), 0);
-         own(node + "/LISTS/ALLFILES.TXT", o.uid, o.gid);
-         return node;
+       kListed("/node/LIST.TXT"),
+       kFails("\n\nCannot create LIST.TXT\n\n", "LIST.TXT: Permission denied")},
+      {"a root run publishing to the board user's web folder",
+       [](const Scene& s) {
+         writeNode(s.node(), "..\\WEB\\LIST.TXT");
+         makeDirectory(s.dir.path + "/WEB");
+         own(s.dir.path + "/WEB", s.board.uid, s.board.gid);
+         return s.node();
        },
-       0, "/node/lists/ALLFILES.TXT", nullptr},
-      {"another user's drive root inside a public home node",
-       [](const Scene& s, const Other& o) {
-         std::string drive = s.dir.path + "/c";
-         makeDirectory(drive);
-         std::string node = drive + "/WC";
+       kListed("/WEB/LIST.TXT"), kListed("/WEB/LIST.TXT")},
+
+      // Refused now, each with its fix.
+      {"a root node that a group may write (2775)",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT");
+         own(s.node(), 0, s.board.gid);
+         mode(s.node(), 02775);
+         return s.node();
+       },
+       kBanner("the home node is root's and {GROUP} may write it: give it to the board's user "
+               "(`chown USER {NODE}`) or run the job as that user"),
+       kListed("/node/LIST.TXT")},
+      {"a root node that anyone may write (1777), another user's link at the listing",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT");
+         mode(s.node(), 01777);
+         link(s.victim, s.node() + "/LIST.TXT");
+         own(s.node() + "/LIST.TXT", s.third.uid, s.third.gid);
+         return s.node();
+       },
+       kBanner("the home node is root's and others may write it: give it to the board's user "
+               "(`chown USER {NODE}`) or run the job as that user"),
+       kFails("\n\nCannot create LIST.TXT\n\n", "LIST.TXT: a link that belongs to another user")},
+      {"a catalogue folder of the board user's in a run that stays root",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT");
+         own(s.node() + "/FILES", s.board.uid, s.board.gid);
+         return s.node();
+       },
+       kFails("\n\nCannot locate FILES\\ALLFILES.DAT\n\n", catalogueNotHeld.c_str()),
+       kFails("\n\nCannot create LIST.TXT\n\n", "LIST.TXT: Permission denied")},
+
+      // Attacks on a board user's node.
+      {"the node's garnovik.cfg linked to the third user's file, the listing to their profile",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT");
+         ::unlink((s.node() + "/garnovik.cfg").c_str());
+         makeDirectory(s.dir.path + "/theirs");
+         writeFile(s.dir.path + "/theirs/CFG", boardConfig("PROFILE.TXT"));
+         own(s.dir.path + "/theirs", s.third.uid, s.third.gid);
+         own(s.dir.path + "/theirs/CFG", s.third.uid, s.third.gid);
+         link(s.dir.path + "/theirs/CFG", s.node() + "/garnovik.cfg");
+         link(s.profile, s.node() + "/PROFILE.TXT");
+         giveNode(s.node(), s.board);
+         own(s.node() + "/PROFILE.TXT", s.board.uid, s.board.gid);
+         return s.node();
+       },
+       kFails("\n\nCannot create PROFILE.TXT\n\n", "PROFILE.TXT: Permission denied"),
+       kFails("\n\nCannot create PROFILE.TXT\n\n", "PROFILE.TXT: Permission denied")},
+      {"the third user's own garnovik.cfg left in the board user's node",
+       [](const Scene& s) {
+         writeNode(s.node(), "..\\THIRD\\PROFILE");
+         giveNode(s.node(), s.board);
+         own(s.node() + "/garnovik.cfg", s.third.uid, s.third.gid);
+         return s.node();
+       },
+       kFails("\n\nCannot create ..\\THIRD\\PROFILE\n\n", "../third/PROFILE: Permission denied"),
+       kFails("\n\nCannot create ..\\THIRD\\PROFILE\n\n", "../third/PROFILE: Permission denied")},
+      {"garnovik.cfg linked to a root-only seven-line file",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT");
+         ::unlink((s.node() + "/garnovik.cfg").c_str());
+         makeDirectory(s.dir.path + "/keys");
+         writeFile(s.dir.path + "/keys/KEY", boardConfig("KEY.TXT"));
+         mode(s.dir.path + "/keys/KEY", 0600);
+         link(s.dir.path + "/keys/KEY", s.node() + "/garnovik.cfg");
+         giveNode(s.node(), s.board);
+         return s.node();
+       },
+       kFails(kCantOpenConfig, "garnovik.cfg: Permission denied"),
+       kFails(kCantOpenConfig, "garnovik.cfg: Permission denied")},
+      {"a group-writable garnovik.cfg in the board user's 2775 node",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT");
+         giveNode(s.node(), s.board);
+         mode(s.node(), 02775);
+         mode(s.node() + "/garnovik.cfg", 0664);
+         return s.node();
+       },
+       kFails(kCantOpenConfig, "garnovik.cfg: the group {GROUP} may write it, so it could steer "
+                               "the run: chmod go-w garnovik.cfg"),
+       kFails(kCantOpenConfig, "garnovik.cfg: the group {GROUP} may write it, so it could steer "
+                               "the run: chmod go-w garnovik.cfg")},
+      {"a world-writable garnovik.cfg in the board user's node",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT");
+         giveNode(s.node(), s.board);
+         mode(s.node() + "/garnovik.cfg", 0666);
+         return s.node();
+       },
+       kFails(kCantOpenConfig,
+              "garnovik.cfg: others may write it, so it could steer the run: chmod go-w "
+              "garnovik.cfg"),
+       kFails(kCantOpenConfig,
+              "garnovik.cfg: others may write it, so it could steer the run: chmod go-w "
+              "garnovik.cfg")},
+      {"another user's garnovik.cfg alone in a public node",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT");
+         mode(s.node(), 01777);
+         own(s.node() + "/garnovik.cfg", s.third.uid, s.third.gid);
+         return s.node();
+       },
+       kBanner("the home node is root's and others may write it: give it to the board's user "
+               "(`chown USER {NODE}`) or run the job as that user"),
+       kFails(kCantOpenConfig,
+              "garnovik.cfg: a file of another user in a folder that others may write")},
+
+      // Attacks on a root node.
+      {"a group-writable root garnovik.cfg in a root node",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT");
+         own(s.node() + "/garnovik.cfg", 0, s.board.gid);
+         mode(s.node() + "/garnovik.cfg", 0664);
+         return s.node();
+       },
+       kFails(kCantOpenConfig, "garnovik.cfg: the group {GROUP} may write it, so it could steer "
+                               "the run: chmod go-w garnovik.cfg"),
+       kFails(kCantOpenConfig, "garnovik.cfg: the group {GROUP} may write it, so it could steer "
+                               "the run: chmod go-w garnovik.cfg")},
+      {"a root node's catalogue folder linked through a public folder",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT", "..\\PUB\\CAT\\");
+         makeDirectory(s.dir.path + "/PUB");
+         mode(s.dir.path + "/PUB", 01777);
+         makeDirectory(s.dir.path + "/rootcat");
+         writeFile(s.dir.path + "/rootcat/ALLFILES.DAT", catalogueFile(boardFiles()));
+         link(s.dir.path + "/rootcat", s.dir.path + "/PUB/CAT");
+         own(s.dir.path + "/PUB/CAT", s.third.uid, s.third.gid);
+         return s.node();
+       },
+       kFails("\n\nCannot locate ..\\PUB\\CAT\\ALLFILES.DAT\n\n", publicCatNotHeld.c_str()),
+       kFails("\n\nCannot locate ..\\PUB\\CAT\\ALLFILES.DAT\n\n",
+              "../PUB/CAT/ALLFILES.DAT: a link that belongs to another user")},
+      {"root's own link to the catalogue in a public folder, a run that stays root",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT", "..\\PUB\\CAT\\");
+         makeDirectory(s.dir.path + "/PUB");
+         mode(s.dir.path + "/PUB", 01777);
+         makeDirectory(s.dir.path + "/rootcat");
+         writeFile(s.dir.path + "/rootcat/ALLFILES.DAT", catalogueFile(boardFiles()));
+         link(s.dir.path + "/rootcat", s.dir.path + "/PUB/CAT");
+         return s.node();
+       },
+       kFails("\n\nCannot locate ..\\PUB\\CAT\\ALLFILES.DAT\n\n", publicCatNotHeld.c_str()),
+       kFails("\n\nCannot create LIST.TXT\n\n", "LIST.TXT: Permission denied")},
+      {"root's link moved into the board user's web folder at the listing's name",
+       [](const Scene& s) {
+         writeNode(s.node(), "..\\WEB\\LIST.TXT");
+         makeDirectory(s.dir.path + "/WEB");
+         own(s.dir.path + "/WEB", s.board.uid, s.board.gid);
+         link(s.victim, s.dir.path + "/WEB/LIST.TXT");
+         return s.node();
+       },
+       kFails("\n\nCannot create ..\\WEB\\LIST.TXT\n\n",
+              "../WEB/LIST.TXT: a link that root alone does not hold, which a run that stays "
+              "root does not follow"),
+       kFails("\n\nCannot create ..\\WEB\\LIST.TXT\n\n", "../WEB/LIST.TXT: Permission denied")},
+      {"the third user's unshared folder above the board's drive",
+       [](const Scene& s) {
+         std::string t = s.dir.path + "/t";
+         makeDirectory(t);
+         std::string node = t + "/c/WC";
+         makeDirectory(t + "/c");
          writeNode(node, "C:\\WC\\ALLFILES.TXT", "C:\\WC\\FILES\\");
          makeDirectory(node + "/FILES");
          writeFile(node + "/FILES/ALLFILES.DAT", catalogueFile(boardFiles()));
+         giveNode(node, s.board);
+         own(t + "/c", s.board.uid, s.board.gid);
          mode(node, 01777);
-         makeDirectory(node + "/WC");
-         makeDirectory(node + "/WC/FILES");
+         own(node + "/FILES", s.third.uid, s.third.gid);
          std::vector<FixtureFile> fake(1);
          fake[0].name = "FAKE.ZIP";
-         writeFile(node + "/WC/FILES/ALLFILES.DAT", catalogueFile(fake));
-         EXPECT_EQ(::symlink(s.victim.c_str(), (node + "/WC/ALLFILES.TXT").c_str()), 0);
-         for (const char* p : {"/WC", "/WC/FILES", "/WC/FILES/ALLFILES.DAT", "/WC/ALLFILES.TXT"}) {
-           own(node + p, o.uid, o.gid);
+         makeDirectory(t + "/WC");
+         makeDirectory(t + "/WC/FILES");
+         writeFile(t + "/WC/FILES/ALLFILES.DAT", catalogueFile(fake));
+         link(s.profile, t + "/WC/ALLFILES.TXT");
+         for (const char* p : {"", "/WC", "/WC/FILES", "/WC/FILES/ALLFILES.DAT", "/WC/ALLFILES.TXT"}) {
+           own(t + p, s.third.uid, s.third.gid);
          }
          return node;
        },
-       0, "/c/WC/ALLFILES.TXT", nullptr},
-      {"a home node below another user's folder in a public one",
-       [](const Scene& s, const Other& o) {
-         std::string pub = s.dir.path + "/pub";
-         makeDirectory(pub);
-         mode(pub, 01777);
-         std::string theirs = pub + "/theirs";
-         makeDirectory(theirs);
-         std::string node = theirs + "/WC";
-         writeNode(node, "C:\\WC\\ALLFILES.TXT", "C:\\WC\\FILES\\");
-         makeDirectory(node + "/FILES");
-         writeFile(node + "/FILES/ALLFILES.DAT", catalogueFile(boardFiles()));
-         own(theirs, o.uid, o.gid);
-         return node;
+       kListed("/t/c/WC/ALLFILES.TXT"), kListed("/t/c/WC/ALLFILES.TXT")},
+      {"a home node owned by a uid with no account",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT");
+         giveNode(s.node(), User("root"));
+         own(s.node(), 54321, 54321);
+         return s.node();
        },
-       1, nullptr,
-       "../WC/ALLFILES.TXT: the drive root was found only through a folder of another user"},
-      {"the node's and configuration's owner names the victim",
-       [](const Scene& s, const Other& o) {
-         std::string node = s.dir.path + "/node";
-         writeNode(node, "..\\VICTIM\\SHADOW");
-         for (const char* p : {"", "/garnovik.cfg", "/filearea.dat", "/makewild.dat", "/FILES",
-                               "/FILES/ALLFILES.DAT"}) {
-           own(node + p, o.uid, o.gid);
-         }
-         return node;
+       kBanner("uid 54321 has no account here: add one, or run the job as uid 54321"), kNotRun},
+      {"a config owned nobody:root in a root node",
+       [](const Scene& s) {
+         writeNode(s.node(), "LISTS\\LIST.TXT");
+         own(s.node() + "/garnovik.cfg", s.board.uid, 0);
+         makeDirectory(s.node() + "/LISTS");
+         own(s.node() + "/LISTS", s.board.uid, s.board.gid);
+         return s.node();
        },
-       1, nullptr, "../victim/SHADOW: Permission denied"},
-      {"a root configuration in the board user's node, the user's link",
-       [](const Scene& s, const Other& o) {
-         std::string node = s.dir.path + "/node";
-         writeNode(node, "LIST.TXT");
-         own(node, o.uid, o.gid);
-         EXPECT_EQ(::symlink(s.victim.c_str(), (node + "/LIST.TXT").c_str()), 0);
-         own(node + "/LIST.TXT", o.uid, o.gid);
-         return node;
+       kListed("/node/LISTS/LIST.TXT"), kListed("/node/LISTS/LIST.TXT")},
+      {"garnovik.cfg of the board user's reached through the board user's folder",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT");
+         ::unlink((s.node() + "/garnovik.cfg").c_str());
+         makeDirectory(s.dir.path + "/bcfg");
+         writeFile(s.dir.path + "/bcfg/garnovik.cfg", boardConfig("LIST.TXT"));
+         own(s.dir.path + "/bcfg", s.board.uid, s.board.gid);
+         own(s.dir.path + "/bcfg/garnovik.cfg", s.board.uid, s.board.gid);
+         link(s.dir.path + "/bcfg/garnovik.cfg", s.node() + "/garnovik.cfg");
+         return s.node();
        },
-       1, nullptr, "LIST.TXT: Permission denied"},
-      {"a listing folder of the board user, the user's link, a run that stays root",
-       [](const Scene& s, const Other& o) {
-         std::string node = s.dir.path + "/node";
-         writeNode(node, "LISTS\\LIST.TXT");
-         makeDirectory(node + "/LISTS");
-         own(node + "/LISTS", o.uid, o.gid);
-         EXPECT_EQ(::symlink(s.victim.c_str(), (node + "/LISTS/LIST.TXT").c_str()), 0);
-         own(node + "/LISTS/LIST.TXT", o.uid, o.gid);
-         return node;
-       },
-       1, nullptr, "LISTS/LIST.TXT: a link that belongs to another user"},
+       // The way to it passes through the public /tmp, which holds the scene.
+       kBanner("garnovik.cfg is reached through {SCENE}, which only root must hold: move it "
+               "into the node"),
+       kFails("\n\nCannot create LIST.TXT\n\n", "LIST.TXT: Permission denied")},
   };
   const std::string reference = referenceListing();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Scene scene;
-    std::string start = c.setup(scene, nobody);
-    ProcessResult result = runIn(start);
-    scene.expectVictimUntouched();
-    EXPECT_EQ(result.exitStatus, c.status) << visible(result.out);
-    if (c.listing != nullptr) {
-      EXPECT_EQ(readFile(scene.dir.path + c.listing), reference);
-      EXPECT_EQ(result.err, "");
-    }
-    if (c.err != nullptr) {
-      EXPECT_EQ(result.err, errorLine(c.err));
-    }
+    check(c, c.asRoot, true, reference, board, third);
+    check(c, c.asBoard, false, reference, board, third);
   }
 }
 
-TEST(WhoSteers, LayoutsThatMustKeepWorking) {
-  AS_ROOT_WITH_NOBODY();
-  const std::string reference = referenceListing();
-  {
-    SCOPED_TRACE("the board user's own node, every file the user's");
-    Scene scene;
-    std::string node = scene.dir.path + "/node";
-    writeNode(node, "LIST.TXT");
-    writeFile(node + "/LIST.TXT", "old\r\n");
-    mode(node + "/LIST.TXT", 0640);
-    for (const char* p : {"", "/garnovik.cfg", "/filearea.dat", "/makewild.dat", "/FILES",
-                          "/FILES/ALLFILES.DAT", "/LIST.TXT"}) {
-      own(node + p, nobody.uid, nobody.gid);
-    }
-    ProcessResult result = runIn(node);
-    EXPECT_EQ(result.exitStatus, 0) << visible(result.out) << result.err;
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(readFile(node + "/LIST.TXT"), reference);
-    struct stat st;
-    ASSERT_EQ(::stat((node + "/LIST.TXT").c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, nobody.uid);
-    EXPECT_EQ(st.st_gid, nobody.gid);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-  }
-  {
-    SCOPED_TRACE("a root node of mode 2775, the host's files the board user's");
-    Scene scene;
-    std::string node = scene.dir.path + "/node";
-    writeNode(node, "LIST.TXT");
-    own(node, 0, nobody.gid);
-    mode(node, 02775);
-    for (const char* p : {"/filearea.dat", "/makewild.dat", "/FILES/ALLFILES.DAT"}) {
-      own(node + p, nobody.uid, nobody.gid);
-    }
-    writeFile(node + "/LIST.TXT", "old\r\n");
-    own(node + "/LIST.TXT", 0, nobody.gid);
-    mode(node + "/LIST.TXT", 0664);
-    ProcessResult result = runIn(node);
-    EXPECT_EQ(result.exitStatus, 0) << visible(result.out) << result.err;
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(readFile(node + "/LIST.TXT"), reference);
-    struct stat st;
-    ASSERT_EQ(::stat((node + "/LIST.TXT").c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 0u);
-    EXPECT_EQ(st.st_gid, nobody.gid);
-    EXPECT_EQ(st.st_mode & 07777, 0664u);
-  }
-}
-
-// An emulator's drive whose catalogue folder belongs to the board user, in a
-// root node of mode 2775: the drive root is reached through root's folders,
-// so it serves the listing, whoever owns the catalogue's own folder.
-TEST(WhoSteers, CatalogueFolderOfTheBoardUserKeepsTheDriveRoot) {
-  AS_ROOT_WITH_NOBODY();
-  const std::string reference = referenceListing();
-  Scene scene;
-  std::string drive = scene.dir.path + "/c";
-  makeDirectory(drive);
-  std::string node = drive + "/WC";
-  writeNode(node, "C:\\WC\\ALLFILES.TXT", "C:\\WC\\FILES\\");
-  makeDirectory(node + "/FILES");
-  writeFile(node + "/FILES/ALLFILES.DAT", catalogueFile(boardFiles()));
-  own(node, 0, nobody.gid);
-  mode(node, 02775);
-  own(node + "/FILES", nobody.uid, nobody.gid);
-  own(node + "/FILES/ALLFILES.DAT", nobody.uid, nobody.gid);
-  ProcessResult result = runIn(node);
+// A run that acts as the board's user keeps the user's old listing as it
+// was: owner, group and mode.
+TEST(WhoSteers, TheBoardUsersListingKeepsItsOwnerAndMode) {
+  AS_ROOT_WITH_USERS();
+  Scene scene(board, third);
+  writeNode(scene.node(), "LIST.TXT");
+  writeFile(scene.node() + "/LIST.TXT", "old\r\n");
+  mode(scene.node() + "/LIST.TXT", 0640);
+  giveNode(scene.node(), board);
+  own(scene.node() + "/LIST.TXT", board.uid, board.gid);
+  ProcessResult result = runIn(scene.node());
   EXPECT_EQ(result.exitStatus, 0) << visible(result.out) << result.err;
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(readFile(node + "/ALLFILES.TXT"), reference);
+  struct stat st;
+  ASSERT_EQ(::stat((scene.node() + "/LIST.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, board.uid);
+  EXPECT_EQ(st.st_gid, board.gid);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 // A root run that cannot take its owner's identity writes nothing: the
-// banner, and on standard error whom it could not act as and why.
+// banner, and on standard error whom it could not act as and why. A
+// library that reports success and does nothing is caught as well.
 TEST(WhoSteers, FailingToActAsTheOwnerEndsTheRun) {
-  AS_ROOT_WITH_NOBODY();
-  for (const char* fault : {"initgroups:1:1", "setgid:1:1", "setuid:1:1"}) {
-    SCOPED_TRACE(fault);
-    Scene scene;
-    std::string node = scene.dir.path + "/node";
-    writeNode(node, "LIST.TXT");
-    writeFile(node + "/LIST.TXT", "old\r\n");
-    for (const char* p : {"", "/garnovik.cfg", "/LIST.TXT"}) own(node + p, nobody.uid, nobody.gid);
-    ProcessResult result = runIn(
-        node, withFaultInjector(GARNOVIK_FAULT_INJECT, {std::string("GARNOVIK_FAULT=") + fault}));
+  AS_ROOT_WITH_USERS();
+  const std::string whom = "cannot act as " + board.name + " (uid " + std::to_string(board.uid) +
+                           "), the owner of the run's folder: ";
+  struct Case {
+    const char* setting;
+    std::string reason;
+  } cases[] = {
+      {"GARNOVIK_FAULT=initgroups:1:1", "Operation not permitted"},
+      {"GARNOVIK_FAULT=setgid:1:1", "Operation not permitted"},
+      {"GARNOVIK_FAULT=setuid:1:1", "Operation not permitted"},
+      {"GARNOVIK_FAULT_FAKE=initgroups",
+       "its groups did not take (the group list is not the password entry's)"},
+      {"GARNOVIK_FAULT_FAKE=setgid", "the group id 0 remains"},
+      {"GARNOVIK_FAULT_FAKE=setuid", "a user id 0 remains"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    Scene scene(board, third);
+    writeNode(scene.node(), "LIST.TXT");
+    writeFile(scene.node() + "/LIST.TXT", "old\r\n");
+    giveNode(scene.node(), board);
+    own(scene.node() + "/LIST.TXT", board.uid, board.gid);
+    ProcessResult result =
+        runIn(scene.node(), withFaultInjector(GARNOVIK_FAULT_INJECT, {c.setting}));
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.out, dosText(bannerText()));
-    passwd* entry = ::getpwuid(nobody.uid);
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(result.err, errorLine(std::string("cannot act as ") + entry->pw_name + " (uid " +
-                                    std::to_string(nobody.uid) +
-                                    "), the owner of garnovik.cfg: Operation not permitted"));
-    EXPECT_EQ(readFile(node + "/LIST.TXT"), "old\r\n");
+    EXPECT_EQ(result.err, errorLine(whom + c.reason));
+    EXPECT_EQ(readFile(scene.node() + "/LIST.TXT"), "old\r\n");
   }
+}
+
+// A garnovik.cfg that leads through /proc to a FIFO is refused from the
+// entry's own status: it is never opened, so a writer blocked on it stays
+// blocked.
+TEST(WhoSteers, AFifoBehindProcIsNeverOpened) {
+  AS_ROOT_WITH_USERS();
+  GARNOVIK_LINUX_CALLS_ONLY("a FIFO reached through /proc");
+  Scene scene(board, third);
+  writeNode(scene.node(), "LIST.TXT");
+  ::unlink((scene.node() + "/garnovik.cfg").c_str());
+  const std::string fifo = scene.node() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  giveNode(scene.node(), board);
+  own(fifo, board.uid, board.gid);
+  // A holder keeps the FIFO by a path descriptor (which is neither reader
+  // nor writer); a writer waits for a reader.
+  int held = ::open(fifo.c_str(), O_PATH | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    int fd = ::open(fifo.c_str(), O_WRONLY);
+    ::_exit(fd >= 0 ? 0 : 1);
+  }
+  link("/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(held),
+       scene.node() + "/garnovik.cfg");
+  own(scene.node() + "/garnovik.cfg", board.uid, board.gid);
+  for (bool root : {true, false}) {
+    SCOPED_TRACE(root ? "run as root" : "run as the board's user");
+    ProcessResult result = runIn(scene.node(), root ? ProcessOptions{} : asUser(board));
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_TRUE(endsWith(result.out, dosText(kCantOpenConfig))) << visible(result.out);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "the writer was let through";
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, &status, 0);
+  ::close(held);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST(SystemCallFaults, GroupIsKeptWhenTheOwnerCannotBe) {
   TestDrive drive("LIST.TXT");
   const std::string listing = drive.home + "/LIST.TXT";
   writeFile(listing, kOld);
-  ASSERT_EQ(::chown(listing.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_EQ(::chown(listing.c_str(), 0, nobody->pw_gid), 0);
   ProcessResult result = drive.run(GARNOVIK_BINARY, injected("fchown:1:1", false));
   EXPECT_EQ(result.exitStatus, 0) << visible(result.out);
   struct stat st;

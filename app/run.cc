@@ -61,14 +61,12 @@ void selectAndOrder(RunState& state) {
 }
 
 void readInputs(RunState& state) {
+  // Whom the run acts as is settled before anything of the node is opened.
+  std::string notActing;
+  if (!settleIdentity(notActing)) fail(bannerText(), notActing);
   InputFile configFile;
   openConfig(configFile, &state.inputs);
   state.configName = configFile.shownPath;
-  // A root run takes its owner's identity before it opens anything else.
-  std::string notActing;
-  if (!actAsOwner(configFile.owner, configFile.group, state.configName, notActing)) {
-    fail(bannerText(), notActing);
-  }
   readOpenConfig(state.config, configFile);
   const std::string& path = listingPath(state.config);
   // The listing's name is known: an interrupt from here on says it was not written.

@@ -209,6 +209,14 @@ void openConfig(InputFile& file, InputIdentities* inputs) {
   if (!openHomeNodeFile(file, "garnovik.cfg", "GARNOVIK.CFG", LookupTrust::kTrustedOnly)) {
     fail(kCantOpenConfig, fileReason(file.shownPath, errorText(file.error)));
   }
+  // Only its owner and root may steer the run: a file that others may
+  // write is not read.
+  const std::string others = whoElseMayWrite(file);
+  if (!others.empty()) {
+    closeInput(file);
+    fail(kCantOpenConfig, fileReason(file.shownPath, others + " may write it, so it could steer "
+                                                             "the run: chmod go-w garnovik.cfg"));
+  }
   recordInput(inputs, file.identity);
 }
 

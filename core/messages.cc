@@ -1,9 +1,33 @@
 #include "core/messages.h"
 
 namespace garnovik {
+namespace {
+
+std::string& runFolderText() {
+  static std::string text = ".";
+  return text;
+}
+
+}  // namespace
+
+void setShownRunFolder(std::string_view path) { runFolderText() = std::string(path); }
+
+const std::string& shownRunFolder() { return runFolderText(); }
+
+std::string actAsBoardUserFix() {
+  return "`chown USER " + shownRunFolder() + " " + shownRunFolder() +
+         "/garnovik.cfg`, so the run acts as USER";
+}
 
 const char* ownReasonText(int code) {
+  static std::string notRootHeld;
   switch (code) {
+    case kReasonNotRootHeld:
+      notRootHeld = "not root's in a folder only root may write, which a run that stays root "
+                    "reads nothing but: " + actAsBoardUserFix();
+      return notRootHeld.c_str();
+    case kReasonLinkNotRootHeld:
+      return "a link that root alone does not hold, which a run that stays root does not follow";
     case kReasonPlantedLink: return "a link that belongs to another user";
     case kReasonNotRegularFile: return "not a regular file";
     case kReasonListingIsInput: return "the listing would replace a file that the run reads";

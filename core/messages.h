@@ -88,7 +88,18 @@ enum OwnReason : int {
   kReasonIsDirectory = -11,  // where the system has no code of its own for it
   kReasonUntrustedFolder = -12,
   kReasonUntrustedRoot = -13,
+  kReasonNotRootHeld = -14,      // an input of a run that stays root, not root-held
+  kReasonLinkNotRootHeld = -15,  // a link on the listing's path, for such a run
 };
+
+// The run's folder as the reasons name it (its absolute path where the
+// system gives one), set once as the run starts; "." until then.
+void setShownRunFolder(std::string_view path);
+const std::string& shownRunFolder();
+
+// The fix a reason gives when a run that stays root meets what root alone
+// does not hold.
+std::string actAsBoardUserFix();
 
 // The text of one of the program's own reasons; null for any other code.
 const char* ownReasonText(int code);

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "platform/file_system.h"
+#include "platform/identity.h"
 
 namespace garnovik {
 namespace {
@@ -231,6 +232,15 @@ LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd) {
   LocatedFile othersRoot;
   auto tryRoot = [&](const std::string& root, const std::string& shownRoot, bool rootTrusted) {
     Lookup lookup = resolveUnder(root, shownRoot, split.components, rootTrusted);
+    // A run that stays root takes the nearest root under which the file
+    // exists at all, and reads it only when root holds it.
+    if (lookup.found && runStaysRoot()) {
+      takeLookup(located, lookup);
+      located.driveRoot = root;
+      located.shownDriveRoot = shownRoot;
+      located.untrustedRoot = !rootTrusted;
+      return true;
+    }
     if (lookup.found) {
       LocatedFile& into = lookup.trusted ? located : rootTrusted ? otherFolders : othersRoot;
       if (!into.found) {

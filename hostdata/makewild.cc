@@ -6,6 +6,7 @@
 #include "hostdata/length_prefixed.h"
 #include "hostdata/makewild_format.h"
 #include "platform/file_system.h"
+#include "platform/identity.h"
 
 namespace garnovik {
 
@@ -19,6 +20,16 @@ std::string locateCatalogue(InputIdentities* inputs) {
   InputFile file;
   if (!openHomeNodeFile(file, "makewild.dat", "MAKEWILD.DAT")) {
     fail(kCantOpenMakewild, fileReason(file.shownPath, errorText(file.error)));
+  }
+  // A run that stays root takes the catalogue's place from a file that
+  // root alone may write.
+  if (runStaysRoot()) {
+    const std::string others = whoElseMayWrite(file);
+    if (!others.empty()) {
+      closeInput(file);
+      fail(kCantOpenMakewild, fileReason(file.shownPath, others + " may write it, which a run "
+                                         "that stays root does not read: " + actAsBoardUserFix()));
+    }
   }
   recordInput(inputs, file.identity);
   uint8_t field[1 + kCatalogueDirectoryMaxLength];

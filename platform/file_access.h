@@ -43,6 +43,7 @@ struct InputFile {
   int error = 0;            // why the last open or read failed (see errorText)
   long long owner = -1;     // POSIX: the open file's owner and group; -1 elsewhere
   long long group = -1;
+  unsigned mode = 0;        // POSIX: its permission bits
 
   InputFile() = default;
   InputFile(const InputFile&) = delete;
@@ -69,6 +70,10 @@ size_t readInput(InputFile& file, uint8_t* buffer, size_t size);
 void seekInput(InputFile& file, int64_t offset);
 
 void closeInput(InputFile& file);
+
+// Who besides the open file's owner and root may write it: "" when nobody,
+// else "the group NAME" or "others" (POSIX; "" on Windows).
+std::string whoElseMayWrite(const InputFile& file);
 
 // "\n\nCannot read %s\n\n" with the display name, its reason the host
 // path that was read and the system's error.

@@ -1,12 +1,15 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "core/messages.h"
 #include "platform/file_access.h"
 #include "platform/path_walk_posix.h"
+#include "platform/trust_posix.h"
 
 // A catalogue may pass 2 GiB: the build sets 64-bit offsets everywhere.
 static_assert(sizeof(off_t) >= 8, "64-bit file offsets (_FILE_OFFSET_BITS=64)");
@@ -20,21 +23,46 @@ bool openInput(InputFile& file, const std::string& path, const std::string& disp
   file.shownPath = shownPath.empty() ? path : shownPath;
   file.error = 0;
   WalkedPath walked;
-  if (walkPath(path, walked) != WalkStatus::kFound) {
+  // A run that stays root reads only what root alone holds.
+  const WalkFor purpose = runStaysRoot() ? WalkFor::kRootHeldInput : WalkFor::kInput;
+  if (walkPath(path, walked, purpose) != WalkStatus::kFound) {
     file.error = walked.error;
+    if (walked.error == kReasonNotRootHeld && !walked.unheld.empty()) {
+      file.shownPath = walked.unheld;
+    }
     return false;
   }
   if (!walked.exists) {
     file.error = ENOENT;
     return false;
   }
-  // Non-blocking, so that a FIFO or a device swapped in after the walk cannot
-  // hold the open; O_NOFOLLOW, so that a link swapped in is not followed.
-  int fd;
-  do {
-    fd = ::openat(walked.directory.fd, walked.name.c_str(),
-                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  // What is not a regular file is refused from the entry's own status,
+  // before anything opens it: opening a FIFO would release its writer.
+  if (!S_ISREG(walked.entry.st_mode)) {
+    file.error = S_ISDIR(walked.entry.st_mode) ? EISDIR : kReasonNotRegularFile;
+    return false;
+  }
+  // The entry the walk holds, reopened for reading; where it holds none (or
+  // /proc is not there), by name, without following a link or waiting, and
+  // only when it is still the entry the walk looked at.
+  int fd = -1;
+  if (walked.handle.fd >= 0) {
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", walked.handle.fd);
+    do {
+      fd = ::open(proc, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno != ENOENT) {
+      file.error = errno;
+      return false;
+    }
+  }
+  if (fd < 0) {
+    do {
+      fd = ::openat(walked.directory.fd, walked.name.c_str(),
+                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+  }
   if (fd < 0) {
     file.error = errno;
     return false;
@@ -49,6 +77,10 @@ bool openInput(InputFile& file, const std::string& path, const std::string& disp
     file.error = S_ISDIR(st.st_mode) ? EISDIR : kReasonNotRegularFile;
     return false;
   }
+  if (st.st_dev != walked.entry.st_dev || st.st_ino != walked.entry.st_ino) {
+    file.error = ENOENT;  // swapped since the walk: not the file it found
+    return false;
+  }
   int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     file.error = errno;
@@ -56,8 +88,10 @@ bool openInput(InputFile& file, const std::string& path, const std::string& disp
   }
   file.identity.volume = static_cast<uint64_t>(st.st_dev);
   file.identity.index = static_cast<uint64_t>(st.st_ino);
-  file.owner = static_cast<long long>(st.st_uid);
-  file.group = static_cast<long long>(st.st_gid);
+  const EntryFacts facts = factsOf(st);
+  file.owner = facts.owner;
+  file.group = facts.group;
+  file.mode = facts.mode;
   file.handle = opened.release();
   return true;
 }
@@ -85,6 +119,22 @@ void seekInput(InputFile& file, int64_t offset) {
 void closeInput(InputFile& file) {
   if (file.handle >= 0) ::close(static_cast<int>(file.handle));
   file.handle = -1;
+}
+
+}  // namespace garnovik
+
+namespace garnovik {
+
+std::string whoElseMayWrite(const InputFile& file) {
+  EntryFacts facts;
+  facts.owner = file.owner;
+  facts.mode = file.mode;
+  if (!othersMayWrite(facts)) return std::string();
+  if ((file.mode & kModeOtherWrite) != 0) return "others";
+  errno = 0;
+  group* entry = ::getgrgid(static_cast<gid_t>(file.group));
+  return "the group " + (entry != nullptr ? std::string(entry->gr_name)
+                                          : std::to_string(file.group));
 }
 
 }  // namespace garnovik

@@ -67,4 +67,7 @@ void closeInput(InputFile& file) {
   file.handle = -1;
 }
 
+// Windows: no entry is refused for its owner or its mode.
+std::string whoElseMayWrite(const InputFile&) { return std::string(); }
+
 }  // namespace garnovik

@@ -45,8 +45,9 @@ int entryKindError(const std::string& path, EntryKind kind);
 // folder owner's entries are (POSIX; on Windows every entry is).
 bool isTrustedIn(const std::string& dir, std::string_view name);
 
-// Whether the folder at path is trusted in the folder above it (the file
-// system's root is).
+// Whether the folder at path is trusted in the folder above it, on the way
+// to a drive root: as isTrustedIn, and root's or the run user's own (the
+// file system's root is).
 bool isTrustedFolder(const std::string& path);
 
 // path names an entry of any kind, a link pointing nowhere included.

@@ -135,7 +135,7 @@ bool isTrustedFolder(const std::string& path) {
   struct stat here;
   struct stat above;
   bool trusted = up >= 0 && ::fstat(folder, &here) == 0 && ::fstat(up, &above) == 0 &&
-                 isTrustedEntry(above, here);
+                 isTrustedDriveFolder(above, here);
   ::close(folder);
   if (up >= 0) ::close(up);
   return trusted;

@@ -1,10 +1,20 @@
-// Whom a run acts as. A run whose effective user is root acts as the owner
-// of its garnovik.cfg when that is not root, else as the owner of the folder
-// it started in when that is not root, before it opens anything else: what
-// that user could not do, the run cannot do either. Root's cron job then
-// writes as the board's own user. A run that stays root (configuration and
-// folder both root's) follows a link on the listing's path only when it is
-// root's (platform/trust_posix.h). Windows: nothing changes.
+// Whom a run acts as, settled before it opens anything in its run folder or
+// on a path the node names, from the held run folder and, where that is
+// root's, from what the name garnovik.cfg leads to:
+//
+//   - A privileged run (root, or any capability) whose real user is not root
+//     (a set-user-id or capability copy) drops every gained id and
+//     capability and runs as its real user.
+//   - Run folder not root's: act as its owner.
+//   - Run folder root's and others may write it: refuse.
+//   - Run folder only root may write, garnovik.cfg another user's: act as
+//     that user, when root holds the way to it; else refuse.
+//   - Otherwise stay root, and read only what root alone holds.
+//
+// Acting as a user: its password entry's groups, its group, its user; then
+// the real, effective and saved ids are that user's, the group list is
+// exactly the entry's, no capability is left and the process is not
+// dumpable; anything else refuses. Windows: nothing changes.
 #ifndef GARNOVIK_PLATFORM_IDENTITY_H_
 #define GARNOVIK_PLATFORM_IDENTITY_H_
 
@@ -12,13 +22,14 @@
 
 namespace garnovik {
 
-// configOwner and configGroup: the open configuration's (-1 when unknown).
-// Takes the identity: the group from the user's password entry, its
-// supplementary groups, then the user; with no password entry the numeric
-// ids and no supplementary groups. False, with failure saying which user it
-// could not act as and why, when any step fails.
-bool actAsOwner(long long configOwner, long long configGroup, const std::string& configName,
-                std::string& failure);
+// Settles whom the run acts as, once the run folder is held and before
+// anything else of the node is opened. False, with failure saying whom and
+// why (or what to change), when the run must not go on.
+bool settleIdentity(std::string& failure);
+
+// The run stays root: it holds itself to that rule's inputs and links.
+// False until the identity is settled.
+bool runStaysRoot();
 
 }  // namespace garnovik
 

@@ -1,56 +1,224 @@
-#include <fcntl.h>
 #include <grp.h>
+#include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
+#include <vector>
 
+#include "core/messages.h"
 #include "platform/file_system.h"
 #include "platform/identity.h"
+#include "platform/linux_calls.h"
 #include "platform/path_walk_posix.h"
+#include "platform/trust_posix.h"
 
 namespace garnovik {
+namespace {
 
-bool actAsOwner(long long configOwner, long long configGroup, const std::string& configName,
-                std::string& failure) {
-  if (::geteuid() != 0) return true;
-  uid_t uid = 0;
-  gid_t gid = 0;
-  std::string whose;
-  if (configOwner > 0) {
-    uid = static_cast<uid_t>(configOwner);
-    gid = static_cast<gid_t>(configGroup);
-    whose = "the owner of " + configName;
-  } else {
-    struct stat folder;
-    if (::fstatat(runFolderDescriptor(), ".", &folder, 0) != 0) {
-      failure = "cannot tell who owns the run's folder: " + errorText(errno);
-      return false;
-    }
-    if (folder.st_uid == 0) return true;
-    uid = folder.st_uid;
-    gid = folder.st_gid;
-    whose = "the owner of the run's folder";
+bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+    if (x != y) return false;
   }
+  return true;
+}
+
+// Where the name garnovik.cfg leads in a run folder that only root may
+// write: the exact name first, then its case variants in byte order, the
+// first that leads to a regular file. Nothing is opened but path handles.
+struct ConfigWay {
+  bool found = false;
+  long long owner = -1;
+  bool held = false;   // root holds every entry on the way and the file's folder
+  std::string unheld;  // else the first entry that it does not hold
+};
+
+ConfigWay findConfigWay() {
+  constexpr std::string_view kName = "garnovik.cfg";
+  std::vector<std::string> names;
+  listNames(std::string(), names);
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> candidates{std::string(kName)};
+  for (const std::string& name : names) {
+    if (name != kName && sameIgnoringAsciiCase(name, kName)) candidates.push_back(name);
+  }
+  ConfigWay way;
+  for (const std::string& name : candidates) {
+    WalkedPath walked;
+    if (walkPath(name, walked) != WalkStatus::kFound || !walked.exists ||
+        !S_ISREG(walked.entry.st_mode)) {
+      continue;
+    }
+    const EntryFacts file = factsOf(walked.entry);
+    way.found = true;
+    way.owner = file.owner;
+    way.held = walked.wayHeld && onlyRootMayWrite(factsOf(walked.parent));
+    way.unheld = walked.unheld.empty() ? name : walked.unheld;
+    return way;
+  }
+  return way;
+}
+
+std::string groupName(long long gid) {
+  errno = 0;
+  group* entry = ::getgrgid(static_cast<gid_t>(gid));
+  return entry != nullptr ? std::string(entry->gr_name) : "group " + std::to_string(gid);
+}
+
+// The groups the password entry gives user: its own group and every group
+// that lists it.
+std::vector<gid_t> entryGroups(const char* user, gid_t group) {
+  std::vector<gid_t> groups(64);
+  for (;;) {
+    int count = static_cast<int>(groups.size());
+    if (::getgrouplist(user, group, groups.data(), &count) >= 0) {
+      groups.resize(static_cast<size_t>(count));
+      break;
+    }
+    groups.resize(static_cast<size_t>(count) > groups.size() ? static_cast<size_t>(count)
+                                                             : groups.size() * 2);
+  }
+  std::sort(groups.begin(), groups.end());
+  groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+  return groups;
+}
+
+std::vector<gid_t> currentGroups() {
+  int count = ::getgroups(0, nullptr);
+  std::vector<gid_t> groups(count > 0 ? static_cast<size_t>(count) : 0);
+  if (count > 0) count = ::getgroups(count, groups.data());
+  groups.resize(count > 0 ? static_cast<size_t>(count) : 0);
+  std::sort(groups.begin(), groups.end());
+  groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+  return groups;
+}
+
+// Why the process is not exactly uid and gid now, with no way back to root;
+// "" when it is.
+std::string leftoverPrivilege(uid_t uid, gid_t gid) {
+  ProcessIds ids;
+  if (processIds(ids)) {
+    for (long long id : ids.user) {
+      if (id != static_cast<long long>(uid)) return "a user id " + std::to_string(id) + " remains";
+    }
+    for (long long id : ids.group) {
+      if (id != static_cast<long long>(gid)) {
+        return "the group id " + std::to_string(id) + " remains";
+      }
+    }
+  } else if (::geteuid() != uid || ::getuid() != uid || ::getegid() != gid || ::getgid() != gid) {
+    return "its ids did not take";
+  }
+  if (uid != 0 && ::setuid(0) == 0) return "it could become root again";
+  if (gid != 0 && ::setgid(0) == 0) return "it could take group 0 again";
+  if (holdsCapabilities()) return "a capability remains";
+  return std::string();
+}
+
+// Takes user uid's identity as its password entry gives it.
+bool actAs(long long owner, const std::string& whose, std::string& failure) {
+  const uid_t uid = static_cast<uid_t>(owner);
   errno = 0;
   passwd* entry = ::getpwuid(uid);
-  std::string name = entry != nullptr ? entry->pw_name : "user " + std::to_string(uid);
-  int error = 0;
-  if (entry != nullptr) {
-    gid = entry->pw_gid;
-    if (::initgroups(entry->pw_name, gid) != 0) error = errno;
-  } else if (::setgroups(0, nullptr) != 0) {
-    error = errno;
+  if (entry == nullptr) {
+    failure = "uid " + std::to_string(owner) + " has no account here: add one, or run the job as "
+              "uid " + std::to_string(owner);
+    return false;
   }
-  if (error == 0 && ::setgid(gid) != 0) error = errno;
-  if (error == 0 && ::setuid(uid) != 0) error = errno;
-  // Root must be gone for good: no way back to it.
-  if (error == 0 && (::geteuid() != uid || ::getuid() != uid || ::setuid(0) == 0)) error = EPERM;
-  if (error == 0) return true;
-  failure = "cannot act as " + name + " (uid " + std::to_string(uid) + "), " + whose + ": " +
-            errorText(error);
+  const std::string name = entry->pw_name;
+  const gid_t gid = entry->pw_gid;
+  const std::vector<gid_t> wanted = entryGroups(entry->pw_name, gid);
+  std::string why;
+  if (::initgroups(name.c_str(), gid) != 0) {
+    why = errorText(errno);
+  } else if (::setgid(gid) != 0) {
+    why = errorText(errno);
+  } else if (::setuid(uid) != 0) {
+    why = errorText(errno);
+  } else if (!dropCapabilities()) {
+    why = "a capability remains";
+  } else if (currentGroups() != wanted) {
+    why = "its groups did not take (the group list is not the password entry's)";
+  } else {
+    why = leftoverPrivilege(uid, gid);
+  }
+  if (why.empty() && !markUndumpable()) why = errorText(errno);
+  if (why.empty()) return true;
+  failure = "cannot act as " + name + " (uid " + std::to_string(owner) + "), " + whose + ": " + why;
   return false;
+}
+
+// A set-user-id or capability copy: back to the real user, unprivileged.
+bool actAsRealUser(std::string& failure) {
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  std::string why;
+  if (::setregid(gid, gid) != 0 || ::setreuid(uid, uid) != 0) {
+    why = errorText(errno);
+  } else if (!dropCapabilities()) {
+    why = "a capability remains";
+  } else {
+    why = leftoverPrivilege(uid, gid);
+  }
+  if (why.empty()) return true;
+  failure = "cannot give up the privilege of a set-user-id or capability copy (uid " +
+            std::to_string(uid) + "): " + why;
+  return false;
+}
+
+}  // namespace
+
+bool settleIdentity(std::string& failure) {
+  // The name the reasons give the run's folder: shown only, never a path
+  // the run resolves.
+  char here[PATH_MAX];
+  if (::getcwd(here, sizeof here) != nullptr) setShownRunFolder(here);
+  loadMountOwners();
+  const bool privileged = ::geteuid() == 0 || holdsCapabilities();
+  if (!privileged) {
+    setRunStaysRoot(false);
+    return true;
+  }
+  if (::getuid() != 0) {
+    setRunStaysRoot(false);
+    return actAsRealUser(failure);
+  }
+  struct stat folderSt;
+  if (::fstat(runFolderDescriptor(), &folderSt) != 0) {
+    failure = "cannot tell who owns the run's folder: " + errorText(errno);
+    return false;
+  }
+  const EntryFacts folder = factsOf(folderSt);
+  if (folder.owner != 0) {
+    setRunStaysRoot(false);
+    return actAs(folder.owner, "the owner of the run's folder", failure);
+  }
+  if (othersMayWrite(folder)) {
+    const std::string who = (folder.mode & (kModeGroupWrite | kModeOtherWrite)) == kModeGroupWrite
+                                ? groupName(folder.group)
+                                : "others";
+    failure = "the home node is root's and " + who + " may write it: give it to the board's user "
+              "(`chown USER " + shownRunFolder() + "`) or run the job as that user";
+    return false;
+  }
+  const ConfigWay config = findConfigWay();
+  if (!config.found || config.owner == 0) {
+    setRunStaysRoot(true);
+    return true;
+  }
+  if (!config.held) {
+    failure = "garnovik.cfg is reached through " + config.unheld +
+              ", which only root must hold: move it into the node";
+    return false;
+  }
+  setRunStaysRoot(false);
+  return actAs(config.owner, "the owner of garnovik.cfg", failure);
 }
 
 }  // namespace garnovik

@@ -2,6 +2,8 @@
 
 namespace garnovik {
 
-bool actAsOwner(long long, long long, const std::string&, std::string&) { return true; }
+bool settleIdentity(std::string&) { return true; }
+
+bool runStaysRoot() { return false; }
 
 }  // namespace garnovik

@@ -29,6 +29,24 @@ bool systemRandomBytes(unsigned char* bytes, size_t n);
 // known to be on disk. Nothing elsewhere: the final sync does it all.
 void startWriteback(int fd, long long offset, long long size, long long& settled);
 
+// Whom the process is: whether it holds any capability (Linux: a non-empty
+// permitted, effective or ambient set; false elsewhere), and how to give
+// them all up (true when none is left).
+bool holdsCapabilities();
+bool dropCapabilities();
+
+// No core dump and no tracing by the user it now acts as (Linux's
+// PR_SET_DUMPABLE); true where the system has no such switch.
+bool markUndumpable();
+
+// The real, effective and saved user and group ids (getresuid and
+// getresgid); false where the system cannot tell them.
+struct ProcessIds {
+  long long user[3] = {-1, -1, -1};
+  long long group[3] = {-1, -1, -1};
+};
+bool processIds(ProcessIds& ids);
+
 }  // namespace garnovik
 
 #endif  // GARNOVIK_PLATFORM_LINUX_CALLS_H_

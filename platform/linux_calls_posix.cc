@@ -38,4 +38,13 @@ bool systemRandomBytes(unsigned char* bytes, size_t n) {
 // The final sync writes the whole file.
 void startWriteback(int, long long, long long, long long&) {}
 
+// Capabilities are Linux's; elsewhere root is the only privilege.
+bool holdsCapabilities() { return false; }
+bool dropCapabilities() { return true; }
+
+bool markUndumpable() { return true; }
+
+// The saved ids cannot be read portably: setuid(0) failing is the test.
+bool processIds(ProcessIds&) { return false; }
+
 }  // namespace garnovik

@@ -50,7 +50,7 @@ void commitListing(ListingOutput& out) {
   // The old listing's owner and group, as sed -i keeps them: a root cron job
   // must not take the listing from the board's own user. Before the mode,
   // since a change of owner clears set-id bits.
-  if (out.replacing) giveListingOwner(out);
+  if (out.replacing && out.keepOwner) giveListingOwner(out);
   if (int error = setListingMode(out)) failWrite(out, error);
   if (int error = syncListing(out)) failWrite(out, error);
   // From the naming on, an interrupt can no longer leave a half-replaced

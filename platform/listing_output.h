@@ -52,6 +52,9 @@ struct ListingOutput {
   bool nameless = false;    // POSIX: made with O_TMPFILE, named only when complete
   bool unreadableDirectory = false;  // POSIX: a drop box, held without read access
   bool replacing = false;   // an old listing stands there
+  // The new listing takes the old one's owner and group: it has one link
+  // and is root's, the run user's or its folder owner's.
+  bool keepOwner = false;
   uint32_t mode = 0;        // the final permission bits
   int64_t owner = -1;       // the old listing's owner and group
   int64_t group = -1;

@@ -260,6 +260,11 @@ int makeListingTemp(ListingOutput& out, const std::string& path, const InputIden
     out.mode = walked.entry.st_mode & 0777;
     out.owner = walked.entry.st_uid;
     out.group = walked.entry.st_gid;
+    // Another user's file, or one with other names, does not hand its
+    // owner to the run's output.
+    out.keepOwner = walked.entry.st_nlink == 1 &&
+                    (walked.entry.st_uid == 0 || walked.entry.st_uid == ::geteuid() ||
+                     walked.entry.st_uid == walked.parent.st_uid);
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);

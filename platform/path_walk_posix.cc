@@ -114,6 +114,13 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
   pushComponents(pending, path);
   int links = 0;
   bool trusted = true;  // the folder reached so far
+  bool held = true;     // every entry named so far is root-held
+  // The way as walked, for the entry that breaks the root-held way.
+  std::string shown = path[0] == '/' ? "/" : "";
+  auto shownJoin = [](const std::string& at, const std::string& name) {
+    if (at.empty()) return name;
+    return at.back() == '/' ? at + name : at + "/" + name;
+  };
   while (!pending.empty()) {
     std::string name = std::move(pending.back());
     pending.pop_back();
@@ -123,6 +130,7 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
       Descriptor up(::openat(dir.fd, "..", kFolderOnly | O_DIRECTORY | O_CLOEXEC));
       if (up.fd < 0) return failedWithErrno();
       dir = std::move(up);
+      shown = shownJoin(shown, "..");
       continue;
     }
     // The entry itself, a link not followed: held by a path descriptor where
@@ -141,6 +149,7 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
         out.directory = std::move(dir);
         out.name = std::move(name);
         out.exists = false;
+        out.wayHeld = out.rootHeld = held;
         return WalkStatus::kFound;
       }
       return failedWithErrno();
@@ -148,10 +157,24 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
     struct stat dirSt;
     if (::fstat(dir.fd, &dirSt) != 0) return failedWithErrno();
     const bool entryTrusted = trusted && isTrustedEntry(dirSt, st);
+    const std::string entryShown = shownJoin(shown, name);
+    const bool wasHeld = held;
+    held = isRootHeldStep(held, factsOf(dirSt), factsOf(st));
+    if (wasHeld && !held) out.unheld = entryShown;
+    if (purpose == WalkFor::kRootHeldInput && !held) {
+      return failed(WalkStatus::kRefused, kReasonNotRootHeld);
+    }
     if (S_ISLNK(st.st_mode)) {
-      bool follow = purpose == WalkFor::kListing ? trusted && isTrustedListingLink(dirSt, st)
-                                                 : entryTrusted;
-      if (!follow) return failed(WalkStatus::kRefused, kReasonPlantedLink);
+      // A run that stays root follows a link on the listing's path only
+      // when root holds it and the way to it.
+      bool follow = purpose == WalkFor::kListing
+                        ? trusted && isTrustedEntry(dirSt, st) && (!runStaysRoot() || held)
+                        : entryTrusted;
+      if (!follow) {
+        return failed(WalkStatus::kRefused,
+                      purpose == WalkFor::kListing && entryTrusted ? kReasonLinkNotRootHeld
+                                                                   : kReasonPlantedLink);
+      }
       if (++links > kMaxLinks) return failed(WalkStatus::kRefused, ELOOP);
       char target[PATH_MAX];
 #if GARNOVIK_HAVE_O_PATH
@@ -167,6 +190,7 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
       if (text[0] == '/') {
         dir = Descriptor(openRoot());
         if (dir.fd < 0) return failedWithErrno();
+        shown = "/";
       }
       size_t before = pending.size();
       pushComponents(pending, text);
@@ -180,6 +204,11 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
       out.name = std::move(name);
       out.exists = true;
       out.entry = st;
+      out.wayHeld = wasHeld;
+      out.rootHeld = held;
+#if GARNOVIK_HAVE_O_PATH
+      out.handle = std::move(entry);
+#endif
       return WalkStatus::kFound;
     }
     if (!S_ISDIR(st.st_mode)) return failed(WalkStatus::kMissing, ENOTDIR);
@@ -187,6 +216,7 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
       return failed(WalkStatus::kRefused, kReasonUntrustedFolder);
     }
     trusted = entryTrusted;
+    shown = entryShown;
 #if GARNOVIK_HAVE_O_PATH
     dir = std::move(entry);
 #else
@@ -196,6 +226,7 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
     // but trusted users may swap the folder (not shared, or sticky).
     if (folder.fd < 0 && errno == EACCES && pending.size() == 1 && entryTrusted &&
         (!isSharedFolder(dirSt) || (dirSt.st_mode & S_ISVTX) != 0)) {
+      out.wayHeld = out.rootHeld = false;
       return walkThroughParent(std::move(dir), name, st, pending.back(), out);
     }
     struct stat opened;

@@ -64,6 +64,15 @@ struct WalkedPath {
   struct stat entry {};   // the entry, when it exists
   struct stat parent {};  // its directory
   int error = 0;          // when the walk fails: why (errno, or an OwnReason)
+  // The entry itself, held by a path descriptor where the system has one
+  // (O_PATH), so that what is opened is what the walk looked at.
+  Descriptor handle;
+  // Root-held: every entry named on the way (wayHeld: before the entry
+  // itself) is root's, in a folder only root may write. unheld is the first
+  // one that is not, as walked from the path's start.
+  bool wayHeld = true;
+  bool rootHeld = true;
+  std::string unheld;
 };
 
 enum class WalkStatus {
@@ -75,6 +84,9 @@ enum class WalkStatus {
 enum class WalkFor {
   kInput,    // an input: its folders are entered whoever owns them
   kListing,  // the listing: only trusted folders are entered
+  // An input of a run that stays root: every entry named on the way must be
+  // root-held (refused with kReasonNotRootHeld, unheld telling which).
+  kRootHeldInput,
 };
 
 // Walks path: an absolute one from "/", a relative one from the run's folder.

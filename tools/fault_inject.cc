@@ -15,6 +15,9 @@
 // write at most 4093 bytes, as a slow pipe or a signal may.
 // GARNOVIK_FAULT_SIGNAL_IN_RENAME=N raises signal N inside each renameat,
 // before the rename itself.
+// GARNOVIK_FAULT_FAKE=NAME[,NAME...] makes each of setuid, setgid,
+// setgroups and initgroups so named report success and do nothing, as a
+// faulty or hostile library would.
 // GARNOVIK_FAULT_SWAP_AT_OPEN=NAME, with GARNOVIK_FAULT_SWAP_FROM and _TO
 // (absolute paths): the first open of a file named NAME first renames the
 // folder FROM to TO and makes a new empty folder FROM, as someone swapping
@@ -78,6 +81,20 @@ Fault& fault() {
 }
 
 bool tracked(int fd) { return fd >= 0 && fd < kMaxTracked && gListingDescriptor[fd]; }
+
+// Whether GARNOVIK_FAULT_FAKE names function.
+bool faked(const char* function) {
+  const char* list = getenv("GARNOVIK_FAULT_FAKE");
+  if (list == nullptr) return false;
+  const size_t n = strlen(function);
+  for (const char* at = list; *at != '\0';) {
+    const char* end = strchr(at, ',');
+    if (end == nullptr) end = at + strlen(at);
+    if (static_cast<size_t>(end - at) == n && strncmp(at, function, n) == 0) return true;
+    at = *end == ',' ? end + 1 : end;
+  }
+  return false;
+}
 
 // Counts this call of function; true when it is to fail.
 bool failNow(const char* function) {
@@ -195,24 +212,28 @@ int renameat(int fromDir, const char* from, int toDir, const char* to) {
 int setuid(uid_t uid) {
   static auto next = real<int (*)(uid_t)>("setuid");
   if (failNow("setuid")) return -1;
+  if (faked("setuid")) return 0;
   return next(uid);
 }
 
 int setgid(gid_t gid) {
   static auto next = real<int (*)(gid_t)>("setgid");
   if (failNow("setgid")) return -1;
+  if (faked("setgid")) return 0;
   return next(gid);
 }
 
 int setgroups(size_t size, const gid_t* list) {
   static auto next = real<int (*)(size_t, const gid_t*)>("setgroups");
   if (failNow("setgroups")) return -1;
+  if (faked("setgroups")) return 0;
   return next(size, list);
 }
 
 int initgroups(const char* user, gid_t group) {
   static auto next = real<int (*)(const char*, gid_t)>("initgroups");
   if (failNow("initgroups")) return -1;
+  if (faked("initgroups")) return 0;
   return next(user, group);
 }
 

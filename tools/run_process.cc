@@ -38,6 +38,8 @@ void removeCopies() {
   ::rmdir(folderForCopies.c_str());
 }
 
+}  // namespace
+
 std::string runnableByAnyone(const std::string& program) {
   static std::map<std::string, std::string> copies;
   auto found = copies.find(program);
@@ -61,6 +63,8 @@ std::string runnableByAnyone(const std::string& program) {
   copies[program] = copy;
   return copy;
 }
+
+namespace {
 
 long long nowMilliseconds() {
   timespec t;

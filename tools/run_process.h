@@ -45,6 +45,10 @@ ProcessResult runProcess(const std::string& program, const ProcessOptions& optio
 // through it, the child's LD_PRELOAD handed to the guest with qemu's -E.
 ProcessResult runTargetProgram(const std::string& program, const ProcessOptions& options);
 
+// A copy of program that any user may run (made once a program, removed
+// when the tests end).
+std::string runnableByAnyone(const std::string& program);
+
 // A cross build is being tested under an emulator.
 bool underEmulator();
 

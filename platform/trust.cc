@@ -1,0 +1,96 @@
+#include "platform/trust.h"
+
+#include <string>
+
+namespace garnovik {
+
+bool othersMayWrite(const EntryFacts& entry) {
+  return (entry.mode & (kModeGroupWrite | kModeOtherWrite)) != 0 || entry.extendedAcl;
+}
+
+bool onlyRootMayWrite(const EntryFacts& folder) {
+  return folder.owner == 0 && !othersMayWrite(folder);
+}
+
+bool isSharedFolder(const EntryFacts& folder) { return othersMayWrite(folder); }
+
+bool isTrustedEntry(const EntryFacts& folder, const EntryFacts& entry, long long runUser) {
+  if (!isSharedFolder(folder)) return true;
+  return entry.owner == 0 || entry.owner == runUser || entry.owner == folder.owner;
+}
+
+bool isRootHeldStep(bool heldSoFar, const EntryFacts& folder, const EntryFacts& entry) {
+  return heldSoFar && entry.owner == 0 && onlyRootMayWrite(folder);
+}
+
+bool isTrustedDriveFolder(const EntryFacts& above, const EntryFacts& folder, long long runUser) {
+  return isTrustedEntry(above, folder, runUser) && (folder.owner == 0 || folder.owner == runUser);
+}
+
+namespace {
+
+// The next blank-separated field of line, from at on; empty at the end.
+std::string_view nextField(std::string_view line, size_t& at) {
+  while (at < line.size() && line[at] == ' ') ++at;
+  size_t start = at;
+  while (at < line.size() && line[at] != ' ') ++at;
+  return line.substr(start, at - start);
+}
+
+bool parseNumber(std::string_view text, unsigned long long& value) {
+  if (text.empty() || text.size() > 19) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned long long>(c - '0');
+  }
+  return true;
+}
+
+// user_id=N among the comma-separated super options; -1 when absent.
+long long userIdOption(std::string_view options) {
+  size_t at = 0;
+  while (at <= options.size()) {
+    size_t end = options.find(',', at);
+    if (end == std::string_view::npos) end = options.size();
+    std::string_view option = options.substr(at, end - at);
+    constexpr std::string_view kKey = "user_id=";
+    unsigned long long value = 0;
+    if (option.substr(0, kKey.size()) == kKey && parseNumber(option.substr(kKey.size()), value)) {
+      return static_cast<long long>(value);
+    }
+    at = end + 1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+long long fuseMountOwner(std::string_view mountinfo, unsigned long major, unsigned long minor) {
+  const std::string device = std::to_string(major) + ":" + std::to_string(minor);
+  size_t lineStart = 0;
+  while (lineStart < mountinfo.size()) {
+    size_t lineEnd = mountinfo.find('\n', lineStart);
+    if (lineEnd == std::string_view::npos) lineEnd = mountinfo.size();
+    std::string_view line = mountinfo.substr(lineStart, lineEnd - lineStart);
+    lineStart = lineEnd + 1;
+    // ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE SUPER
+    size_t at = 0;
+    nextField(line, at);
+    nextField(line, at);
+    if (nextField(line, at) != device) continue;
+    std::string_view field;
+    do {
+      field = nextField(line, at);
+    } while (!field.empty() && field != "-");
+    if (field.empty()) continue;
+    std::string_view type = nextField(line, at);
+    nextField(line, at);
+    std::string_view super = nextField(line, at);
+    if (type != "fuse" && type != "fuseblk" && type.substr(0, 5) != "fuse.") continue;
+    return userIdOption(super);
+  }
+  return -1;
+}
+
+}  // namespace garnovik
