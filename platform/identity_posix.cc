@@ -112,8 +112,13 @@ std::string leftoverPrivilege(uid_t uid, gid_t gid) {
         return "the group id " + std::to_string(id) + " remains";
       }
     }
-  } else if (::geteuid() != uid || ::getuid() != uid || ::getegid() != gid || ::getgid() != gid) {
-    return "its ids did not take";
+  } else {
+    for (uid_t id : {::getuid(), ::geteuid()}) {
+      if (id != uid) return "a user id " + std::to_string(id) + " remains";
+    }
+    for (gid_t id : {::getgid(), ::getegid()}) {
+      if (id != gid) return "the group id " + std::to_string(id) + " remains";
+    }
   }
   if (uid != 0 && ::setuid(0) == 0) return "it could become root again";
   if (gid != 0 && ::setgid(0) == 0) return "it could take group 0 again";
