@@ -439,6 +439,141 @@ TEST(WhoSteers, LayoutsAndAttacks) {
          return node;
        },
        kListed("/t/c/WC/ALLFILES.TXT"), kListed("/t/c/WC/ALLFILES.TXT")},
+      {"another user's lower-case garnovik.cfg beside GARNOVIK.CFG in a public node",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT", "FILES\\", "GARNOVIK.CFG");
+         mode(s.node(), 01777);
+         writeFile(s.node() + "/garnovik.cfg", boardConfig("..\\VICTIM\\SHADOW"));
+         own(s.node() + "/garnovik.cfg", s.third.uid, s.third.gid);
+         return s.node();
+       },
+       kBanner("the home node is root's and others may write it: give it to the board's user "
+               "(`chown USER {NODE}`) or run the job as that user"),
+       kListed("/node/LIST.TXT")},
+      {"another user's LISTS beside the sysop's lists in a public node",
+       [](const Scene& s) {
+         writeNode(s.node(), "lists\\allfiles.txt");
+         mode(s.node(), 01777);
+         makeDirectory(s.node() + "/lists");
+         mode(s.node() + "/lists", 0777);
+         makeDirectory(s.node() + "/LISTS");
+         own(s.node() + "/LISTS", s.third.uid, s.third.gid);
+         link(s.victim, s.node() + "/LISTS/ALLFILES.TXT");
+         own(s.node() + "/LISTS/ALLFILES.TXT", s.third.uid, s.third.gid);
+         return s.node();
+       },
+       kBanner("the home node is root's and others may write it: give it to the board's user "
+               "(`chown USER {NODE}`) or run the job as that user"),
+       kListed("/node/lists/ALLFILES.TXT")},
+      {"another user's drive root inside a public home node",
+       [](const Scene& s) {
+         std::string drive = s.dir.path + "/c";
+         makeDirectory(drive);
+         std::string node = drive + "/WC";
+         writeNode(node, "C:\\WC\\ALLFILES.TXT", "C:\\WC\\FILES\\");
+         makeDirectory(node + "/FILES");
+         writeFile(node + "/FILES/ALLFILES.DAT", catalogueFile(boardFiles()));
+         giveNode(node, s.board);
+         own(drive, s.board.uid, s.board.gid);
+         mode(node, 01777);
+         makeDirectory(node + "/WC");
+         makeDirectory(node + "/WC/FILES");
+         std::vector<FixtureFile> fake(1);
+         fake[0].name = "FAKE.ZIP";
+         writeFile(node + "/WC/FILES/ALLFILES.DAT", catalogueFile(fake));
+         link(s.profile, node + "/WC/ALLFILES.TXT");
+         for (const char* p : {"/WC", "/WC/FILES", "/WC/FILES/ALLFILES.DAT", "/WC/ALLFILES.TXT"}) {
+           own(node + p, s.third.uid, s.third.gid);
+         }
+         return node;
+       },
+       kListed("/c/WC/ALLFILES.TXT"), kListed("/c/WC/ALLFILES.TXT")},
+      {"a home node below another user's folder in a public one",
+       [](const Scene& s) {
+         std::string pub = s.dir.path + "/pub";
+         makeDirectory(pub);
+         mode(pub, 01777);
+         std::string theirs = pub + "/theirs";
+         makeDirectory(theirs);
+         std::string node = theirs + "/WC";
+         writeNode(node, "C:\\WC\\ALLFILES.TXT", "C:\\WC\\FILES\\");
+         makeDirectory(node + "/FILES");
+         writeFile(node + "/FILES/ALLFILES.DAT", catalogueFile(boardFiles()));
+         giveNode(node, s.board);
+         own(theirs, s.third.uid, s.third.gid);
+         return node;
+       },
+       kFails("\n\nCannot create C:\\WC\\ALLFILES.TXT\n\n",
+              "../WC/ALLFILES.TXT: the drive root was found only through a folder of another "
+              "user"),
+       kFails("\n\nCannot create C:\\WC\\ALLFILES.TXT\n\n",
+              "../WC/ALLFILES.TXT: the drive root was found only through a folder of another "
+              "user")},
+      {"the node's and configuration's owner names the victim",
+       [](const Scene& s) {
+         writeNode(s.node(), "..\\VICTIM\\SHADOW");
+         giveNode(s.node(), s.board);
+         return s.node();
+       },
+       kFails("\n\nCannot create ..\\VICTIM\\SHADOW\n\n", "../victim/SHADOW: Permission denied"),
+       kFails("\n\nCannot create ..\\VICTIM\\SHADOW\n\n", "../victim/SHADOW: Permission denied")},
+      {"a root configuration in the board user's node, the user's link",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT");
+         own(s.node(), s.board.uid, s.board.gid);
+         link(s.victim, s.node() + "/LIST.TXT");
+         own(s.node() + "/LIST.TXT", s.board.uid, s.board.gid);
+         return s.node();
+       },
+       kFails("\n\nCannot create LIST.TXT\n\n", "LIST.TXT: Permission denied"),
+       kFails("\n\nCannot create LIST.TXT\n\n", "LIST.TXT: Permission denied")},
+      {"a listing folder of the board user, the user's link, a run that stays root",
+       [](const Scene& s) {
+         writeNode(s.node(), "LISTS\\LIST.TXT");
+         makeDirectory(s.node() + "/LISTS");
+         own(s.node() + "/LISTS", s.board.uid, s.board.gid);
+         link(s.victim, s.node() + "/LISTS/LIST.TXT");
+         own(s.node() + "/LISTS/LIST.TXT", s.board.uid, s.board.gid);
+         return s.node();
+       },
+       kFails("\n\nCannot create LISTS\\LIST.TXT\n\n",
+              "LISTS/LIST.TXT: a link that root alone does not hold, which a run that stays root "
+              "does not follow"),
+       kFails("\n\nCannot create LISTS\\LIST.TXT\n\n", "LISTS/LIST.TXT: Permission denied")},
+      {"the board user's link in their own folder within a public one",
+       [](const Scene& s) {
+         writeNode(s.node(), "..\\PUB\\MINE\\LIST.TXT");
+         giveNode(s.node(), s.board);
+         makeDirectory(s.dir.path + "/PUB");
+         mode(s.dir.path + "/PUB", 01777);
+         makeDirectory(s.dir.path + "/PUB/MINE");
+         makeDirectory(s.dir.path + "/PUB/MINE/real");
+         own(s.dir.path + "/PUB/MINE", s.board.uid, s.board.gid);
+         own(s.dir.path + "/PUB/MINE/real", s.board.uid, s.board.gid);
+         writeFile(s.dir.path + "/PUB/MINE/real/LIST.TXT", "old\r\n");
+         own(s.dir.path + "/PUB/MINE/real/LIST.TXT", s.board.uid, s.board.gid);
+         link("real/LIST.TXT", s.dir.path + "/PUB/MINE/LIST.TXT");
+         own(s.dir.path + "/PUB/MINE/LIST.TXT", s.board.uid, s.board.gid);
+         return s.node();
+       },
+       kListed("/PUB/MINE/real/LIST.TXT"), kListed("/PUB/MINE/real/LIST.TXT")},
+      {"a third user's link inside their own folder within a public one",
+       [](const Scene& s) {
+         writeNode(s.node(), "..\\PUB\\THEIRS\\LIST.TXT");
+         giveNode(s.node(), s.board);
+         makeDirectory(s.dir.path + "/PUB");
+         mode(s.dir.path + "/PUB", 01777);
+         makeDirectory(s.dir.path + "/PUB/THEIRS");
+         mode(s.dir.path + "/PUB/THEIRS", 0777);
+         own(s.dir.path + "/PUB/THEIRS", s.third.uid, s.third.gid);
+         link(s.profile, s.dir.path + "/PUB/THEIRS/LIST.TXT");
+         own(s.dir.path + "/PUB/THEIRS/LIST.TXT", s.third.uid, s.third.gid);
+         return s.node();
+       },
+       kFails("\n\nCannot create ..\\PUB\\THEIRS\\LIST.TXT\n\n",
+              "../PUB/THEIRS/LIST.TXT: a folder of another user in a folder that others may write"),
+       kFails("\n\nCannot create ..\\PUB\\THEIRS\\LIST.TXT\n\n",
+              "../PUB/THEIRS/LIST.TXT: a folder of another user in a folder that others may write")},
       {"a home node owned by a uid with no account",
        [](const Scene& s) {
          writeNode(s.node(), "LIST.TXT");
@@ -511,8 +646,9 @@ TEST(WhoSteers, FailingToActAsTheOwnerEndsTheRun) {
     std::string reason;
   } cases[] = {
       {"GARNOVIK_FAULT=initgroups:1:1", "Operation not permitted"},
-      {"GARNOVIK_FAULT=setgid:1:1", "Operation not permitted"},
-      {"GARNOVIK_FAULT=setuid:1:1", "Operation not permitted"},
+      // The system's own error, whatever it is.
+      {"GARNOVIK_FAULT=setgid:1:22", "Invalid argument"},
+      {"GARNOVIK_FAULT=setuid:1:11", "Resource temporarily unavailable"},
       {"GARNOVIK_FAULT_FAKE=initgroups",
        "its groups did not take (the group list is not the password entry's)"},
       {"GARNOVIK_FAULT_FAKE=setgid", "the group id 0 remains"},
@@ -534,38 +670,159 @@ TEST(WhoSteers, FailingToActAsTheOwnerEndsTheRun) {
   }
 }
 
-// A garnovik.cfg that leads through /proc to a FIFO is refused from the
-// entry's own status: it is never opened, so a writer blocked on it stays
-// blocked.
+// A set-user-id or capability copy, started by the board's user in a third
+// user's node, runs as the board's user: it may not write there. Kept, the
+// privilege would act as the node's owner, or override the folder's mode.
+TEST(WhoSteers, PrivilegedCopiesRunAsTheirRealUser) {
+  AS_ROOT_WITH_USERS();
+  GARNOVIK_NATIVE_ONLY("the kernel starts a privileged copy itself, not through qemu");
+  struct Case {
+    const char* name;
+    bool setUserId;
+    const char* fileCapability;  // for setcap, or null
+    bool ambient;                // started by capsh with an ambient capability
+  } cases[] = {
+      {"a set-user-id root copy", true, nullptr, false},
+      {"a copy with a file capability", false, "cap_dac_override,cap_chown,cap_fowner+ep", false},
+      {"an ambient capability", false, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene(board, third);
+    writeNode(scene.node(), "LIST.TXT");
+    giveNode(scene.node(), third);
+    makeDirectory(scene.dir.path + "/bin");
+    const std::string copy = scene.dir.path + "/bin/garnovik";
+    writeFile(copy, readFile(runnableByAnyone(GARNOVIK_BINARY)));
+    mode(copy, c.setUserId ? 04755 : 0755);
+    ProcessOptions options;
+    options.dir = scene.node();
+    std::string program = copy;
+    if (c.fileCapability != nullptr) {
+      ProcessOptions quiet;
+      quiet.args = {c.fileCapability, copy};
+      if (runProcess("/usr/sbin/setcap", quiet).exitStatus != 0) {
+        GTEST_SKIP() << "setcap is missing or this file system takes no capabilities";
+      }
+    }
+    if (c.ambient) {
+      if (::access("/usr/sbin/capsh", X_OK) != 0) GTEST_SKIP() << "capsh is missing";
+      program = "/usr/sbin/capsh";
+      options.args = {"--caps=cap_dac_override+eip cap_setpcap,cap_setuid,cap_setgid+ep",
+                      "--keep=1", "--user=" + board.name, "--addamb=cap_dac_override", "--",
+                      "-c", "exec " + copy};
+    } else {
+      options.user = board.uid;
+      options.group = board.gid;
+      options.programAsGiven = true;
+    }
+    ProcessOptions probe = options;
+    if (!c.ambient) probe.args = {"--version"};
+    if (!c.ambient && runProcess(program, probe).exitStatus != 0) {
+      GTEST_SKIP() << "a privileged copy of this build does not start here (its loader)";
+    }
+    ProcessResult result = runProcess(program, options);
+    scene.expectVictimsUntouched();
+    EXPECT_EQ(result.exitStatus, 1) << visible(result.out) << result.err;
+    EXPECT_TRUE(endsWith(result.out, dosText("\n\nCannot create LIST.TXT\n\n"))) << visible(result.out);
+    EXPECT_EQ(result.err, errorLine("LIST.TXT: Permission denied"));
+    EXPECT_FALSE(fileExists(scene.node() + "/LIST.TXT"));
+  }
+}
+
+// A FUSE mount reports whatever owner it likes: its entries count as owned
+// by the user who mounted it. Here the board's user mounts its own node
+// again, once reporting every entry as root's (with root's link to the
+// victim at the listing's name), once as the third user's (the listing
+// pointing at the third user's profile).
+TEST(WhoSteers, AUsersFuseMountCountsAsThatUsers) {
+  AS_ROOT_WITH_USERS();
+  if (::access("/usr/bin/bindfs", X_OK) != 0) GTEST_SKIP() << "bindfs is missing";
+  if (::access("/usr/bin/fusermount3", X_OK) != 0) GTEST_SKIP() << "fusermount3 is missing";
+  if (::access("/dev/fuse", F_OK) != 0) GTEST_SKIP() << "/dev/fuse is missing";
+  struct stat fuse;
+  if (::stat("/dev/fuse", &fuse) != 0 || (fuse.st_mode & 0006) != 0006) {
+    GTEST_SKIP() << "/dev/fuse is not open to other users (.ci/run opens it)";
+  }
+  if (readFile("/etc/fuse.conf").find("\nuser_allow_other") == std::string::npos &&
+      readFile("/etc/fuse.conf").rfind("user_allow_other", 0) != 0) {
+    GTEST_SKIP() << "user_allow_other is not set in /etc/fuse.conf (.ci/run sets it)";
+  }
+  struct Case {
+    const char* name;
+    bool reportRoot;
+    const char* listing;
+    const char* message;
+    const char* err;
+  } cases[] = {
+      {"reporting root", true, "LIST.TXT", "\n\nCannot create LIST.TXT\n\n",
+       "LIST.TXT: Permission denied"},
+      {"reporting the third user", false, "..\\THIRD\\PROFILE",
+       "\n\nCannot create ..\\THIRD\\PROFILE\n\n", "../third/PROFILE: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene(board, third);
+    const std::string real = scene.dir.path + "/real";
+    writeNode(real, c.listing);
+    if (c.reportRoot) link(scene.victim, real + "/LIST.TXT");
+    giveNode(real, board);
+    if (c.reportRoot) own(real + "/LIST.TXT", board.uid, board.gid);
+    makeDirectory(scene.node());
+    own(scene.node(), board.uid, board.gid);
+    ProcessOptions mount = asUser(board);
+    mount.programAsGiven = true;
+    const std::string owner = std::to_string(c.reportRoot ? 0 : third.uid);
+    mount.args = {"-u", owner, "-g", owner, "-o", "allow_other", real, scene.node()};
+    ProcessResult mounted = runProcess("/usr/bin/bindfs", mount);
+    ASSERT_EQ(mounted.exitStatus, 0) << mounted.err;
+    struct stat shown;
+    ASSERT_EQ(::stat(scene.node().c_str(), &shown), 0);
+    EXPECT_EQ(shown.st_uid, c.reportRoot ? 0u : third.uid);
+    ProcessResult result = runIn(scene.node());
+    ProcessOptions unmount = asUser(board);
+    unmount.programAsGiven = true;
+    unmount.args = {"-u", scene.node()};
+    EXPECT_EQ(runProcess("/usr/bin/fusermount3", unmount).exitStatus, 0);
+    scene.expectVictimsUntouched();
+    EXPECT_EQ(result.exitStatus, 1) << visible(result.out) << result.err;
+    EXPECT_TRUE(endsWith(result.out, dosText(c.message))) << visible(result.out);
+    EXPECT_EQ(result.err, errorLine(c.err));
+  }
+}
+
+// A garnovik.cfg that leads through /proc to a deleted file's descriptor,
+// whose link text "NAME (deleted)" the node's owner has made a FIFO: the
+// kernel's own resolution finds a regular file, the text a FIFO. Whatever
+// the walk reaches is refused from its own status before anything opens
+// it, so a writer blocked on the FIFO stays blocked.
 TEST(WhoSteers, AFifoBehindProcIsNeverOpened) {
   AS_ROOT_WITH_USERS();
-  GARNOVIK_LINUX_CALLS_ONLY("a FIFO reached through /proc");
+  GARNOVIK_LINUX_CALLS_ONLY("a descriptor's link in /proc");
   Scene scene(board, third);
   writeNode(scene.node(), "LIST.TXT");
-  ::unlink((scene.node() + "/garnovik.cfg").c_str());
-  const std::string fifo = scene.node() + "/fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   giveNode(scene.node(), board);
-  own(fifo, board.uid, board.gid);
-  // A holder keeps the FIFO by a path descriptor (which is neither reader
-  // nor writer); a writer waits for a reader.
-  int held = ::open(fifo.c_str(), O_PATH | O_CLOEXEC);
+  const std::string gone = scene.node() + "/old.cfg";
+  writeFile(gone, boardConfig("LIST.TXT"));
+  int held = ::open(gone.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
+  ASSERT_EQ(::unlink(gone.c_str()), 0);
+  const std::string fifo = gone + " (deleted)";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  own(fifo, board.uid, board.gid);
   pid_t writer = ::fork();
   ASSERT_GE(writer, 0);
   if (writer == 0) {
     int fd = ::open(fifo.c_str(), O_WRONLY);
     ::_exit(fd >= 0 ? 0 : 1);
   }
+  ::unlink((scene.node() + "/garnovik.cfg").c_str());
   link("/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(held),
        scene.node() + "/garnovik.cfg");
   own(scene.node() + "/garnovik.cfg", board.uid, board.gid);
-  for (bool root : {true, false}) {
-    SCOPED_TRACE(root ? "run as root" : "run as the board's user");
-    ProcessResult result = runIn(scene.node(), root ? ProcessOptions{} : asUser(board));
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_TRUE(endsWith(result.out, dosText(kCantOpenConfig))) << visible(result.out);
-  }
+  ProcessResult result = runIn(scene.node());
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(endsWith(result.out, dosText(kCantOpenConfig))) << visible(result.out);
   int status = 0;
   EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "the writer was let through";
   ::kill(writer, SIGKILL);

@@ -75,7 +75,8 @@ long long nowMilliseconds() {
 }  // namespace
 
 ProcessResult runProcess(const std::string& given, const ProcessOptions& options) {
-  const std::string program = options.user >= 0 ? runnableByAnyone(given) : given;
+  const std::string program =
+      options.user >= 0 && !options.programAsGiven ? runnableByAnyone(given) : given;
   int outPipe[2];
   int errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {

@@ -26,6 +26,8 @@ struct ProcessOptions {
   long long user = -1;                    // when not -1: the child runs as this uid (a copy of
                                           // the program that any user may reach) ...
   long long group = -1;                   // ... and gid, with no supplementary groups
+  bool programAsGiven = false;            // run as another user, the program itself (a
+                                          // set-user-id copy keeps its bits)
   // Called once the child runs, before its output is read.
   std::function<void(pid_t)> whileRunning;
 };
