@@ -208,7 +208,9 @@ void check(const Case& c, const Verdict& v, bool root, const std::string& refere
   } else if (v.status != 0) {
     EXPECT_EQ(result.out, dosText(bannerText()));
   }
-  if (v.listing != nullptr) EXPECT_EQ(readFile(scene.dir.path + v.listing), reference);
+  if (v.listing != nullptr) {
+    EXPECT_EQ(readFile(scene.dir.path + v.listing), reference);
+  }
   EXPECT_EQ(result.err, v.err == nullptr ? "" : errorLine(filled(v.err, start, scene)));
 }
 
@@ -222,6 +224,11 @@ TEST(WhoSteers, LayoutsAndAttacks) {
                   "reads nothing but: ") + kStaysRootFix;
   const std::string catalogueNotHeld = "FILES" + notHeld;
   const std::string publicCatNotHeld = "../PUB/CAT" + notHeld;
+  const std::string makewildNotHeld = "makewild.dat" + notHeld;
+  const std::string fileareaNotHeld = "filearea.dat" + notHeld;
+  const std::string makewildWritable =
+      std::string("makewild.dat: the group {GROUP} may write it, which a run that stays root "
+                  "does not read: ") + kStaysRootFix;
   const std::string cantOpenConfig = kCantOpenConfig;
   const Case cases[] = {
       // The layouts operators use.
@@ -574,6 +581,31 @@ TEST(WhoSteers, LayoutsAndAttacks) {
               "../PUB/THEIRS/LIST.TXT: a folder of another user in a folder that others may write"),
        kFails("\n\nCannot create ..\\PUB\\THEIRS\\LIST.TXT\n\n",
               "../PUB/THEIRS/LIST.TXT: a folder of another user in a folder that others may write")},
+      {"MAKEWILD.DAT of the board user's in a root node, a run that stays root",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT");
+         own(s.node() + "/makewild.dat", s.board.uid, s.board.gid);
+         return s.node();
+       },
+       kFails(kCantOpenMakewild, makewildNotHeld.c_str()),
+       kFails("\n\nCannot create LIST.TXT\n\n", "LIST.TXT: Permission denied")},
+      {"a group-writable root MAKEWILD.DAT, a run that stays root",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT");
+         own(s.node() + "/makewild.dat", 0, s.board.gid);
+         mode(s.node() + "/makewild.dat", 0664);
+         return s.node();
+       },
+       kFails(kCantOpenMakewild, makewildWritable.c_str()),
+       kFails("\n\nCannot create LIST.TXT\n\n", "LIST.TXT: Permission denied")},
+      {"FILEAREA.DAT of the board user's in a root node, a run that stays root",
+       [](const Scene& s) {
+         writeNode(s.node(), "LIST.TXT");
+         own(s.node() + "/filearea.dat", s.board.uid, s.board.gid);
+         return s.node();
+       },
+       kFails(kCantOpenFileArea, fileareaNotHeld.c_str()),
+       kFails("\n\nCannot create LIST.TXT\n\n", "LIST.TXT: Permission denied")},
       {"a home node owned by a uid with no account",
        [](const Scene& s) {
          writeNode(s.node(), "LIST.TXT");
@@ -612,6 +644,47 @@ TEST(WhoSteers, LayoutsAndAttacks) {
     SCOPED_TRACE(c.name);
     check(c, c.asRoot, true, reference, board, third);
     check(c, c.asBoard, false, reference, board, third);
+  }
+}
+
+// An ACL grant shows in the mode's group bits (its mask); the reasons say
+// "others", since a named user or group may be who holds it.
+TEST(WhoSteers, AnAclGrantCountsAsOthersWriting) {
+  AS_ROOT_WITH_USERS();
+  if (::access("/usr/bin/setfacl", X_OK) != 0) GTEST_SKIP() << "setfacl is missing";
+  auto grant = [](const std::string& entry, const std::string& path) {
+    ProcessOptions quiet;
+    quiet.args = {"-m", entry, path};
+    return runProcess("/usr/bin/setfacl", quiet).exitStatus == 0;
+  };
+  {
+    SCOPED_TRACE("the third user may write the board user's garnovik.cfg");
+    Scene scene(board, third);
+    writeNode(scene.node(), "LIST.TXT");
+    giveNode(scene.node(), board);
+    if (!grant("u:" + third.name + ":rw", scene.node() + "/garnovik.cfg")) {
+      GTEST_SKIP() << "this file system takes no ACLs";
+    }
+    for (bool root : {true, false}) {
+      ProcessResult result = runIn(scene.node(), root ? ProcessOptions{} : asUser(board));
+      EXPECT_EQ(result.exitStatus, 1);
+      EXPECT_TRUE(endsWith(result.out, dosText(kCantOpenConfig))) << visible(result.out);
+      EXPECT_EQ(result.err, errorLine("garnovik.cfg: others may write it, so it could steer the "
+                                      "run: chmod go-w garnovik.cfg"));
+    }
+  }
+  {
+    SCOPED_TRACE("the third user may write a root node");
+    Scene scene(board, third);
+    writeNode(scene.node(), "LIST.TXT");
+    ASSERT_TRUE(grant("u:" + third.name + ":rwx", scene.node()));
+    ProcessResult result = runIn(scene.node());
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, dosText(bannerText()));
+    EXPECT_EQ(result.err, errorLine("the home node is root's and others may write it: give it to "
+                                    "the board's user (`chown USER " + scene.node() +
+                                    "`) or run the job as that user"));
+    EXPECT_FALSE(fileExists(scene.node() + "/LIST.TXT"));
   }
 }
 

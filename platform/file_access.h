@@ -44,6 +44,7 @@ struct InputFile {
   long long owner = -1;     // POSIX: the open file's owner and group; -1 elsewhere
   long long group = -1;
   unsigned mode = 0;        // POSIX: its permission bits
+  bool extendedAcl = false;  // POSIX: an ACL grants others the write
 
   InputFile() = default;
   InputFile(const InputFile&) = delete;

@@ -88,10 +88,11 @@ bool openInput(InputFile& file, const std::string& path, const std::string& disp
   }
   file.identity.volume = static_cast<uint64_t>(st.st_dev);
   file.identity.index = static_cast<uint64_t>(st.st_ino);
-  const EntryFacts facts = factsOf(st);
+  const EntryFacts facts = factsOfOpen(fd, st);
   file.owner = facts.owner;
   file.group = facts.group;
   file.mode = facts.mode;
+  file.extendedAcl = facts.extendedAcl;
   file.handle = opened.release();
   return true;
 }
@@ -129,8 +130,9 @@ std::string whoElseMayWrite(const InputFile& file) {
   EntryFacts facts;
   facts.owner = file.owner;
   facts.mode = file.mode;
+  facts.extendedAcl = file.extendedAcl;
   if (!othersMayWrite(facts)) return std::string();
-  if ((file.mode & kModeOtherWrite) != 0) return "others";
+  if ((file.mode & kModeOtherWrite) != 0 || file.extendedAcl) return "others";
   errno = 0;
   group* entry = ::getgrgid(static_cast<gid_t>(file.group));
   return "the group " + (entry != nullptr ? std::string(entry->gr_name)

@@ -199,15 +199,15 @@ bool settleIdentity(std::string& failure) {
     failure = "cannot tell who owns the run's folder: " + errorText(errno);
     return false;
   }
-  const EntryFacts folder = factsOf(folderSt);
+  const EntryFacts folder = factsOfOpen(runFolderDescriptor(), folderSt);
   if (folder.owner != 0) {
     setRunStaysRoot(false);
     return actAs(folder.owner, "the owner of the run's folder", failure);
   }
   if (othersMayWrite(folder)) {
-    const std::string who = (folder.mode & (kModeGroupWrite | kModeOtherWrite)) == kModeGroupWrite
-                                ? groupName(folder.group)
-                                : "others";
+    const bool groupAlone = (folder.mode & (kModeGroupWrite | kModeOtherWrite)) == kModeGroupWrite &&
+                            !folder.extendedAcl;
+    const std::string who = groupAlone ? groupName(folder.group) : "others";
     failure = "the home node is root's and " + who + " may write it: give it to the board's user "
               "(`chown USER " + shownRunFolder() + "`) or run the job as that user";
     return false;

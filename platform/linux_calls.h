@@ -39,6 +39,11 @@ bool dropCapabilities();
 // PR_SET_DUMPABLE); true where the system has no such switch.
 bool markUndumpable();
 
+// Whether an ACL beyond the mode grants others the write on the open entry
+// fd (a path descriptor too): a named user's or group's entry with the
+// write bit in Linux's POSIX ACL, or any NFSv4 ACL; false elsewhere.
+bool aclGrantsWrite(int fd);
+
 // The real, effective and saved user and group ids (getresuid and
 // getresgid); false where the system cannot tell them.
 struct ProcessIds {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #if GARNOVIK_HAVE_GETRANDOM
 #include <sys/random.h>
@@ -133,6 +134,38 @@ bool dropCapabilities() {
 }
 
 bool markUndumpable() { return ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0; }
+
+namespace {
+
+// The extended attribute name of fd, through /proc where fd is a path
+// descriptor; its size (at most size bytes into value), or -1.
+ssize_t attributeOf(int fd, const char* name, unsigned char* value, size_t size) {
+  ssize_t n = ::fgetxattr(fd, name, value, size);
+  if (n >= 0 || errno != EBADF) return n;
+  char proc[64];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  return ::getxattr(proc, name, value, size);
+}
+
+}  // namespace
+
+bool aclGrantsWrite(int fd) {
+  if (attributeOf(fd, "system.nfs4_acl", nullptr, 0) >= 0) return true;
+  // system.posix_acl_access: a 4-byte version, then entries of a 2-byte
+  // tag, a 2-byte permission set and a 4-byte id, little-endian.
+  unsigned char acl[4 + 8 * 64];
+  ssize_t n = attributeOf(fd, "system.posix_acl_access", acl, sizeof acl);
+  if (n < 0 && errno == ERANGE) return true;  // more entries than any plain layout
+  constexpr unsigned kNamedUser = 0x02;
+  constexpr unsigned kNamedGroup = 0x08;
+  constexpr unsigned kWrite = 0x02;
+  for (ssize_t at = 4; at + 8 <= n; at += 8) {
+    const unsigned tag = acl[at] | acl[at + 1] << 8;
+    const unsigned perm = acl[at + 2] | acl[at + 3] << 8;
+    if ((tag == kNamedUser || tag == kNamedGroup) && (perm & kWrite) != 0) return true;
+  }
+  return false;
+}
 
 bool processIds(ProcessIds& ids) {
   uid_t u[3];

@@ -44,6 +44,8 @@ bool dropCapabilities() { return true; }
 
 bool markUndumpable() { return true; }
 
+bool aclGrantsWrite(int) { return false; }
+
 // The saved ids cannot be read portably: setuid(0) failing is the test.
 bool processIds(ProcessIds&) { return false; }
 

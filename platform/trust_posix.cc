@@ -1,5 +1,7 @@
 #include "platform/trust_posix.h"
 
+#include "platform/linux_calls.h"
+
 #include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -94,6 +96,12 @@ EntryFacts factsOf(const struct stat& st) {
       break;
     }
   }
+  return facts;
+}
+
+EntryFacts factsOfOpen(int fd, const struct stat& st) {
+  EntryFacts facts = factsOf(st);
+  facts.extendedAcl = aclGrantsWrite(fd);
   return facts;
 }
 

@@ -24,6 +24,9 @@ void loadMountOwners();
 
 EntryFacts factsOf(const struct stat& st);
 
+// The same, with what an ACL on the open entry fd grants beyond the mode.
+EntryFacts factsOfOpen(int fd, const struct stat& st);
+
 bool isSharedFolder(const struct stat& folder);
 
 // entry, found in folder, for the run's effective user.
