@@ -651,6 +651,7 @@ TEST(WhoSteers, LayoutsAndAttacks) {
 // "others", since a named user or group may be who holds it.
 TEST(WhoSteers, AnAclGrantCountsAsOthersWriting) {
   AS_ROOT_WITH_USERS();
+  GARNOVIK_LINUX_CALLS_ONLY("an ACL is read through Linux's extended attributes");
   if (::access("/usr/bin/setfacl", X_OK) != 0) GTEST_SKIP() << "setfacl is missing";
   auto grant = [](const std::string& entry, const std::string& path) {
     ProcessOptions quiet;
@@ -689,22 +690,26 @@ TEST(WhoSteers, AnAclGrantCountsAsOthersWriting) {
 }
 
 // A run that acts as the board's user keeps the user's old listing as it
-// was: owner, group and mode.
+// was: owner, group and mode, in a node of mode 0755 or 2775.
 TEST(WhoSteers, TheBoardUsersListingKeepsItsOwnerAndMode) {
   AS_ROOT_WITH_USERS();
-  Scene scene(board, third);
-  writeNode(scene.node(), "LIST.TXT");
-  writeFile(scene.node() + "/LIST.TXT", "old\r\n");
-  mode(scene.node() + "/LIST.TXT", 0640);
-  giveNode(scene.node(), board);
-  own(scene.node() + "/LIST.TXT", board.uid, board.gid);
-  ProcessResult result = runIn(scene.node());
-  EXPECT_EQ(result.exitStatus, 0) << visible(result.out) << result.err;
-  struct stat st;
-  ASSERT_EQ(::stat((scene.node() + "/LIST.TXT").c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, board.uid);
-  EXPECT_EQ(st.st_gid, board.gid);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  for (mode_t nodeMode : {0755, 02775}) {
+    SCOPED_TRACE(testing::Message() << "node mode " << std::oct << nodeMode);
+    Scene scene(board, third);
+    writeNode(scene.node(), "LIST.TXT");
+    writeFile(scene.node() + "/LIST.TXT", "old\r\n");
+    mode(scene.node() + "/LIST.TXT", 0640);
+    giveNode(scene.node(), board);
+    mode(scene.node(), nodeMode);
+    own(scene.node() + "/LIST.TXT", board.uid, board.gid);
+    ProcessResult result = runIn(scene.node());
+    EXPECT_EQ(result.exitStatus, 0) << visible(result.out) << result.err;
+    struct stat st;
+    ASSERT_EQ(::stat((scene.node() + "/LIST.TXT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, board.uid);
+    EXPECT_EQ(st.st_gid, board.gid);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+  }
 }
 
 // A root run that cannot take its owner's identity writes nothing: the
@@ -761,6 +766,9 @@ TEST(WhoSteers, PrivilegedCopiesRunAsTheirRealUser) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!c.setUserId) {
+      GARNOVIK_LINUX_CALLS_ONLY("capabilities are Linux's; a build without its calls knows none");
+    }
     Scene scene(board, third);
     writeNode(scene.node(), "LIST.TXT");
     giveNode(scene.node(), third);

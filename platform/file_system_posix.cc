@@ -153,13 +153,13 @@ bool entryExists(const std::string& path) {
 // which the program never changes, so it is the held run folder. A path
 // longer than PATH_MAX cannot be listed; its names are then taken as written.
 bool listNames(const std::string& dir, std::vector<std::string>& names) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  // Closed however the listing ends, memory running out included.
+  std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
   if (d == nullptr) return false;
-  while (dirent* e = ::readdir(d)) {
+  while (dirent* e = ::readdir(d.get())) {
     std::string_view name(e->d_name);
     if (name != "." && name != "..") names.emplace_back(name);
   }
-  ::closedir(d);
   return true;
 }
 
