@@ -7,10 +7,11 @@
 #
 # Each round runs OLD, then NEW, once each (after a warm-up run), in the
 # normal and the combined mode, on one generated home node. It prints, for
-# each binary and mode, the median, the interquartile range of the rounds and
-# the largest peak resident memory, and NEW / OLD of the medians: a device
-# stays only where removing it makes a median slower by at least 3 % and by
-# more than the rounds' interquartile range, or the memory larger by 3 %.
+# each binary and mode, the medians of wall and user time with the
+# interquartile ranges of the rounds, the largest peak resident memory, and
+# NEW / OLD of each: a device stays only where removing it makes the median
+# wall or user time worse by at least 3 % and by more than the rounds'
+# interquartile range, or the memory larger by 3 %.
 set -euo pipefail
 old=$(realpath "$1")
 new=$(realpath "$2")
@@ -29,6 +30,7 @@ quartiles() {
   sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)], v[int((NR + 3) / 4)], v[int((3 * NR + 1) / 4)] }'
 }
 declare -A times
+declare -A users
 declare -A memory
 for ((r = 1; r <= rounds; r++)); do
   for mode in normal combined; do
@@ -37,18 +39,28 @@ for ((r = 1; r <= rounds; r++)); do
     for which in old new; do
       binary=$old
       [ "$which" = new ] && binary=$new
-      read -r t kb < <("$bin/bench_run" 1 "$work" "$binary" "${args[@]}")
+      read -r t kb u < <("$bin/bench_run" 1 "$work" "$binary" "${args[@]}")
       times[$which-$mode]+="$t "
+      users[$which-$mode]+="$u "
       if [ "${memory[$which-$mode]:-0}" -lt "$kb" ]; then memory[$which-$mode]=$kb; fi
     done
   done
 done
-echo "$records records, $rounds alternating rounds, medians:"
+echo "$records records, $rounds alternating rounds, medians (IQR), wall and user seconds:"
+# "MEDIAN IQR" of one series.
+summary() {
+  tr ' ' '\n' <<<"$1" | grep . | quartiles | awk '{ printf "%.4f %.4f", $1, $3 - $2 }'
+}
 for mode in normal combined; do
-  read -r o oq1 oq3 < <(tr ' ' '\n' <<<"${times[old-$mode]}" | grep . | quartiles)
-  read -r n nq1 nq3 < <(tr ' ' '\n' <<<"${times[new-$mode]}" | grep . | quartiles)
-  awk -v m="$mode" -v o="$o" -v n="$n" -v oi="$(awk -v a="$oq1" -v b="$oq3" 'BEGIN { print b - a }')" \
-    -v ni="$(awk -v a="$nq1" -v b="$nq3" 'BEGIN { print b - a }')" \
-    -v om="${memory[old-$mode]}" -v nm="${memory[new-$mode]}" \
-    'BEGIN { printf "%-9s old %.4f s (IQR %.4f, %d KiB)   new %.4f s (IQR %.4f, %d KiB)   new/old %.3f, memory %.3f\n", m, o, oi, om, n, ni, nm, n / o, nm / om }'
+  read -r o oi < <(summary "${times[old-$mode]}")
+  read -r n ni < <(summary "${times[new-$mode]}")
+  read -r ou oui < <(summary "${users[old-$mode]}")
+  read -r nu nui < <(summary "${users[new-$mode]}")
+  awk -v m="$mode" -v o="$o" -v oi="$oi" -v n="$n" -v ni="$ni" -v ou="$ou" -v oui="$oui" \
+    -v nu="$nu" -v nui="$nui" -v om="${memory[old-$mode]}" -v nm="${memory[new-$mode]}" \
+    'BEGIN {
+       printf "%-9s old %.4f (%.4f) user %.4f (%.4f) %d KiB | new %.4f (%.4f) user %.4f (%.4f) %d KiB\n",
+         m, o, oi, ou, oui, om, n, ni, nu, nui, nm
+       printf "%-9s new/old: wall %.3f, user %.3f, memory %.3f\n", "", n / o, (ou > 0 ? nu / ou : 0), nm / om
+     }'
 done

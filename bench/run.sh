@@ -2,8 +2,8 @@
 # The benchmark: garnovik against two references measured in the same rounds.
 #
 #   bench/run.sh [RECORDS] [ROUNDS] [PREVIOUS]
-#       RECORDS   the main node's size (default 1000000; also a quarter and
-#                 four times that are made, for the scaling)
+#       RECORDS   the main node's size (default 1000000; also a quarter, four
+#                 and eight times that are made, for the scaling)
 #       ROUNDS    timed rounds after one warm-up round (default 5)
 #       PREVIOUS  the revision whose binary is timed beside (default HEAD~1)
 #   BENCH_WARM_MIB  memory made and freed before each command, outside its
@@ -17,7 +17,7 @@
 #   floor: tools/bench_floor: the catalogue read in 128 KiB blocks and a file
 #          of the listing's size written in 1 MiB writes with early writeback,
 #          synced, renamed over the old one, the directory synced: the disk's
-#          own share of a run.
+#          own share of a run, through page-aligned buffers.
 # Every round runs each command once, after a sync and after memory is made
 # and freed (see BENCH_WARM_MIB), each round in another shuffled order, so
 # the machine's swings fall on all of them alike; the medians of the rounds
@@ -31,6 +31,7 @@ previous=${3:-HEAD~1}
 warm=${BENCH_WARM_MIB:-512}
 small=$((records / 4))
 large=$((records * 4))
+huge=$((records * 8))
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DGARNOVIK_TESTS=OFF >/dev/null
 cmake --build build-bench --target garnovik make_bench_node bench_run bench_floor -j"$(nproc)" >/dev/null
@@ -59,6 +60,7 @@ make_node() {  # RECORDS DIR
 make_node "$records" "$work/main"
 make_node "$small" "$work/small"
 make_node "$large" "$work/large"
+make_node "$huge" "$work/huge"
 bytes() { stat -c %s "$1/LISTING.TXT"; }
 
 # name|dir|command...
@@ -76,8 +78,9 @@ cases=(
   "large-floor|$work/large|$bin/bench_floor ALLFILES.DAT $(bytes "$work/large") FLOOR.TXT"
   "large-short|$work/large|$bin/garnovik"
   "large-combined|$work/large|$bin/garnovik all"
+  "huge-short|$work/huge|$bin/garnovik"
 )
-declare -A times peaks
+declare -A times users peaks
 count=${#cases[@]}
 RANDOM=1989  # the same orders in every benchmark run
 for ((round = 0; round <= rounds; round++)); do  # round 0 warms up
@@ -98,37 +101,44 @@ for ((round = 0; round <= rounds; round++)); do  # round 0 warms up
     IFS='|' read -r name dir command <<<"$c"
     # What the last command left to write back is not the next one's cost.
     sync
-    read -r t peak < <(eval "\"$bin/bench_run\" -n -w \"$warm\" 1 \"$dir\" $command")
+    read -r t peak user < <(eval "\"$bin/bench_run\" -n -w \"$warm\" 1 \"$dir\" $command")
     if [ "$round" -gt 0 ]; then
       times[$name]+="$t "
+      users[$name]+="$user "
       peaks[$name]=$peak
     fi
   done
 done
 
-median() { tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+median() { tr ' ' '\n' <<<"${1}" | grep . | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+wall() { median "${times[$1]}"; }
+user() { median "${users[$1]}"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-sort_ref=$(median sort)
-floor_ref=$(median floor)
-echo "machine: $(nproc) cores; $records records ($small and $large for the scaling); $rounds rounds;" \
-  "$warm MiB made and freed before each command"
-echo "references: sort $sort_ref s, floor $floor_ref s; previous binary: $(git rev-parse --short "$previous")"
-printf "%-15s %9s %9s %9s   %s\n" run seconds "x sort" "x floor" "previous (x sort)"
+sort_ref=$(wall sort)
+floor_ref=$(wall floor)
+echo "machine: $(nproc) cores; $records records ($small, $large and $huge for the scaling);" \
+  "$rounds rounds; $warm MiB made and freed before each command"
+echo "references: sort $sort_ref s, floor $floor_ref s (page-aligned buffers);" \
+  "previous binary: $(git rev-parse --short "$previous")"
+printf "%-15s %9s %9s %9s %9s   %s\n" run seconds "x sort" "x floor" user "previous: seconds, user"
 for run in short long combined; do
-  t=$(median "$run")
-  o=$(median "old-$run")
-  printf "%-15s %9s %9s %9s   %s s (%s)\n" "$run" "$t" "$(ratio "$t" "$sort_ref")" \
-    "$(ratio "$t" "$floor_ref")" "$o" "$(ratio "$o" "$sort_ref")"
+  printf "%-15s %9s %9s %9s %9s   %s s, %s s\n" "$run" "$(wall "$run")" \
+    "$(ratio "$(wall "$run")" "$sort_ref")" "$(ratio "$(wall "$run")" "$floor_ref")" "$(user "$run")" \
+    "$(wall "old-$run")" "$(user "old-$run")"
 done
-lt=$(median large-short)
-printf "%-15s %9s %9s %9s\n" "short, $large" "$lt" "$(ratio "$lt" "$(median large-sort)")" \
-  "$(ratio "$lt" "$(median large-floor)")"
-echo "targets: short 0.32 x sort and 2.5 x floor; combined 0.35 x sort; long 0.45 x sort"
-echo "scaling: t($records) / t($small) = $(ratio "$(median short)" "$(median small-short)") (target 4.6);" \
-  "t($large) / t($records) = $(ratio "$lt" "$(median short)") (target 4.3)"
+lt=$(wall large-short)
+printf "%-15s %9s %9s %9s %9s\n" "short, $large" "$lt" "$(ratio "$lt" "$(wall large-sort)")" \
+  "$(ratio "$lt" "$(wall large-floor)")" "$(user large-short)"
+echo "targets: x floor at most 1.55 short, 1.60 long, 1.75 combined; x sort at most 0.25;" \
+  "user time no more than the previous binary's when it is f35a1d7"
+per_record_time() { awk -v t="$1" -v n="$2" 'BEGIN { printf "%.1f", t * 1e9 / n }'; }
+echo "scaling, ns a record: $(per_record_time "$(wall small-short)" "$small") at $small," \
+  "$(per_record_time "$(wall short)" "$records") at $records," \
+  "$(per_record_time "$lt" "$large") at $large, $(per_record_time "$(wall huge-short)" "$huge") at $huge" \
+  "(target: at $huge within 10 % of $records)"
 per_record() { awk -v k="$1" -v n="$2" 'BEGIN { printf "%.0f", k * 1024 / n }'; }
 echo "memory, combined: $(per_record "${peaks[combined]}" "$records") bytes per record at $records," \
-  "$(per_record "${peaks[large-combined]}" "$large") at $large (target 90)"
+  "$(per_record "${peaks[large-combined]}" "$large") at $large (target 70 at $records)"
 if [ -n "${BENCH_VERBOSE:-}" ]; then
-  for c in "${cases[@]}"; do echo "${c%%|*}: ${times[${c%%|*}]}"; done
+  for c in "${cases[@]}"; do echo "${c%%|*}: ${times[${c%%|*}]} user ${users[${c%%|*}]}"; done
 fi

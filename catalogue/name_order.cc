@@ -80,27 +80,23 @@ uint64_t nameBytesFrom(const NameKey& key, int b) {
 }
 
 // Counts the keys' name bytes b to b + kThroughBytes - 1, in one read of
-// them; bytes past the name's end count as zeros.
+// them; bytes past the name's end count as zeros. The least and greatest
+// values met are read off the counts afterwards, not kept per key.
 void countBytesFrom(const NameKey* a, size_t n, int b, ByteCounts (&c)[kThroughBytes]) {
-  unsigned lo[kThroughBytes];
-  unsigned hi[kThroughBytes];
-  for (int j = 0; j < kThroughBytes; ++j) {
-    std::memset(c[j].count, 0, sizeof c[j].count);
-    lo[j] = 255;
-    hi[j] = 0;
-  }
+  for (int j = 0; j < kThroughBytes; ++j) std::memset(c[j].count, 0, sizeof c[j].count);
   for (size_t i = 0; i < n; ++i) {
     const uint64_t bytes = nameBytesFrom(a[i], b);
     for (int j = 0; j < kThroughBytes; ++j) {
-      const auto d = static_cast<unsigned>(bytes >> (56 - 8 * j)) & 0xffu;
-      ++c[j].count[d];
-      lo[j] = d < lo[j] ? d : lo[j];
-      hi[j] = d > hi[j] ? d : hi[j];
+      ++c[j].count[static_cast<unsigned>(bytes >> (56 - 8 * j)) & 0xffu];
     }
   }
   for (int j = 0; j < kThroughBytes; ++j) {
-    c[j].lo = lo[j];
-    c[j].hi = hi[j];
+    unsigned lo = 0;
+    while (lo < 255 && c[j].count[lo] == 0) ++lo;
+    unsigned hi = 255;
+    while (hi > lo && c[j].count[hi] == 0) --hi;
+    c[j].lo = lo;
+    c[j].hi = hi;
   }
 }
 
@@ -112,7 +108,14 @@ void distribute(const NameKey* from, NameKey* to, size_t n, int b, const ByteCou
     next[d] = sum;
     sum += c.count[d];
   }
-  for (size_t i = 0; i < n; ++i) to[next[nameByte(from[i], b)]++] = from[i];
+  // The byte's word and place, settled once for the pass.
+  if (b < 8) {
+    const int shift = 56 - 8 * b;
+    for (size_t i = 0; i < n; ++i) to[next[(from[i].high >> shift) & 0xffu]++] = from[i];
+  } else {
+    const int shift = 24 - 8 * (b - 8);
+    for (size_t i = 0; i < n; ++i) to[next[(from[i].low >> shift) & 0xffu]++] = from[i];
+  }
 }
 
 void radixSort(NameKey* a, size_t n, int b, NameKey* scratch);

@@ -11,6 +11,11 @@ void twoDigits(int32_t value, char* out) {
 }  // namespace
 
 char* formatDayCount(uint16_t days, char* buffer) {
+  *putDayCount(buffer, days) = '\0';
+  return buffer;
+}
+
+char* putDayCount(char* buffer, uint16_t days) {
   // ACM Algorithm 199 (calendar date from a day number) counts from years that
   // begin on 1 March: 146097 days in 400 Gregorian years, 1461 in 4, 153 in
   // the five months from March to July. The shift puts day 0 on 1 January 1900.
@@ -36,8 +41,7 @@ char* formatDayCount(uint16_t days, char* buffer) {
   twoDigits(d, buffer + 3);
   buffer[5] = '/';
   twoDigits(year % 100, buffer + 6);
-  buffer[8] = '\0';
-  return buffer;
+  return buffer + kDayCountWidth;
 }
 
 }  // namespace garnovik

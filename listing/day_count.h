@@ -9,9 +9,14 @@ namespace garnovik {
 
 constexpr int kDayCountTextSize = 10;
 
-// Writes "mm/dd/yy" into buffer (at least 10 characters) and returns it. The
-// year is printed as two digits, year mod 100, so the text is always 8
-// characters: day 36524 is "01/01/00", day 65535 "06/06/79".
+constexpr int kDayCountWidth = 8;
+
+// Writes "mm/dd/yy" at p, always those 8 characters, and returns its end. The
+// year is printed as two digits, year mod 100: day 36524 is "01/01/00", day
+// 65535 "06/06/79".
+char* putDayCount(char* p, uint16_t days);
+
+// The same text, NUL-terminated, in buffer (at least 10 characters).
 char* formatDayCount(uint16_t days, char* buffer);
 
 }  // namespace garnovik

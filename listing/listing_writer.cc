@@ -66,6 +66,40 @@ constexpr char* putSmallNumber(char* p, uint32_t value, size_t width) {
   return p + length;
 }
 
+// The fixed widths the entries use, each right-aligned with blanks for the
+// numbers that fit it, which is nearly every one: a place is a digit where
+// the number reaches it, else a blank. Each writes exactly its width.
+char* putWidth3(char* p, uint32_t value) {  // value below 1,000
+  const char* pair = kDigitPairs + 2 * (value % 100);
+  p[0] = value >= 100 ? static_cast<char>('0' + value / 100) : ' ';
+  p[1] = value >= 10 ? pair[0] : ' ';
+  p[2] = pair[1];
+  return p + 3;
+}
+
+char* putWidth4(char* p, uint32_t value) {  // value below 10,000
+  const char* upper = kDigitPairs + 2 * (value / 100);
+  const char* lower = kDigitPairs + 2 * (value % 100);
+  p[0] = value >= 1000 ? upper[0] : ' ';
+  p[1] = value >= 100 ? upper[1] : ' ';
+  p[2] = value >= 10 ? lower[0] : ' ';
+  p[3] = lower[1];
+  return p + 4;
+}
+
+// Four places, the leading zeros kept.
+char* putFourDigits(char* p, uint32_t value) {  // value below 10,000
+  std::memcpy(p, kDigitPairs + 2 * (value / 100), 2);
+  std::memcpy(p + 2, kDigitPairs + 2 * (value % 100), 2);
+  return p + 4;
+}
+
+char* putWidth7(char* p, uint32_t value) {  // value below 10,000,000
+  const uint32_t upper = value / 10000;
+  if (upper == 0) return putWidth4(putSpaces(p, 3), value);
+  return putFourDigits(putWidth3(p, upper), value % 10000);
+}
+
 // printf's %*ld for any number: kept out of line, so that the common small
 // numbers' path carries no buffer of its own.
 GARNOVIK_COLD char* putAnyNumber(char* p, long long value, size_t width) {
@@ -84,8 +118,9 @@ GARNOVIK_COLD char* putAnyNumber(char* p, long long value, size_t width) {
 }
 
 // printf's %*ld: the number right-aligned in at least width characters.
-// Writes up to 4 bytes past its end.
-char* putNumber(char* p, long long value, size_t width) {
+// Writes up to 4 bytes past its end. Inlined, so that each call's constant
+// width folds into the small numbers' path.
+GARNOVIK_INLINE char* putNumber(char* p, long long value, size_t width) {
   if (value >= 0 && value < 10000 && width <= 4) {
     return putSmallNumber(p, static_cast<uint32_t>(value), width);
   }
@@ -154,7 +189,8 @@ char* putEntry(char* p, const NameKey& key, const ShortEntry& e, char, char) {
   p = putLineBreak(p);
   p = putKeyName(p, key);
   *p++ = ' ';
-  p = putNumber(p, e.sizeInThousands, 3);
+  p = e.sizeInThousands < 1000 ? putWidth3(p, e.sizeInThousands)
+                               : putNumber(p, e.sizeInThousands, 3);
   p = put(p, "K ");
   return putDescription(p, entryDescription(e));
 }
@@ -164,12 +200,13 @@ char* putEntry(char* p, const NameKey& key, const FileEntry& e, char passwords, 
   p = putLineBreak(p);
   p = putKeyName(p, key);
   p = put(p, "  Size: ");
-  p = putNumber(p, e.size, 7);
+  p = e.size >= 0 && e.size < 10000000 ? putWidth7(p, static_cast<uint32_t>(e.size))
+                                        : putNumber(p, e.size, 7);
   p = put(p, "  Date: ");
-  char date[kDayCountTextSize];
-  p = put(p, formatDayCount(e.date, date));
+  p = putDayCount(p, e.date);
   p = put(p, "  D/L: ");
-  p = putNumber(p, e.downloads, 4);
+  p = e.downloads >= 0 && e.downloads < 10000 ? putWidth4(p, static_cast<uint32_t>(e.downloads))
+                                              : putNumber(p, e.downloads, 4);
   std::string_view password = entryPassword(e);
   if (offline == 'Y' && (e.flags & FLAG_OFFLINE) != 0) {
     p = put(p, " OFFLINE");

@@ -3,28 +3,39 @@
 //   bench_floor CATALOGUE BYTES TARGET
 //
 // Reads CATALOGUE in 128 KiB blocks (as the scan does), then writes a file
-// of BYTES bytes beside TARGET in 1 MiB writes, starting each write's
-// writeback at once, syncs it, renames it over TARGET and syncs the
-// directory: what garnovik does around its own work.
+// of BYTES bytes beside TARGET in 1 MiB writes (the listing's parts),
+// starting each write's writeback at once, syncs it, renames it over TARGET
+// and syncs the directory: what garnovik does around its own work.
+//
+// Both buffers are page-aligned, of the sizes the program's own are: the
+// kernel copies between a page-aligned buffer and page-aligned file offsets
+// several times faster than 16 bytes off (as a heap block of this size,
+// served by mmap behind a header, would be), and a floor must not pay for
+// that.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
-#include <vector>
 
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(stderr, "usage: bench_floor CATALOGUE BYTES TARGET\n");
     return 2;
   }
-  std::vector<char> block(128 * 1024);
+  constexpr size_t kPage = 4096;
+  constexpr size_t kBlock = 128 * 1024;
+  constexpr size_t kPart = 1 << 20;
+  char* block = static_cast<char*>(std::aligned_alloc(kPage, kBlock));
+  char* part = static_cast<char*>(std::aligned_alloc(kPage, kPart));
+  if (block == nullptr || part == nullptr) return 1;
   int in = ::open(argv[1], O_RDONLY | O_CLOEXEC);
   if (in < 0) return 1;
   unsigned long sum = 0;
-  for (ssize_t n; (n = ::read(in, block.data(), block.size())) > 0;) {
+  for (ssize_t n; (n = ::read(in, block, kBlock)) > 0;) {
     sum += static_cast<unsigned char>(block[static_cast<size_t>(n) - 1]);
   }
   ::close(in);
@@ -36,10 +47,10 @@ int main(int argc, char** argv) {
   const std::string temp = target + ".floor-tmp";
   int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) return 1;
-  std::vector<char> part(1 << 20, static_cast<char>('a' + sum % 26));
+  std::memset(part, 'a' + static_cast<int>(sum % 26), kPart);
   for (long long written = 0; written < bytes;) {
-    size_t size = static_cast<size_t>(std::min<long long>(bytes - written, 1 << 20));
-    if (::write(out, part.data(), size) != static_cast<ssize_t>(size)) return 1;
+    size_t size = static_cast<size_t>(std::min<long long>(bytes - written, kPart));
+    if (::write(out, part, size) != static_cast<ssize_t>(size)) return 1;
 #ifdef SYNC_FILE_RANGE_WRITE
     ::sync_file_range(out, written, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
 #endif
@@ -50,5 +61,7 @@ int main(int argc, char** argv) {
   int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (d < 0 || ::fsync(d) != 0) return 1;
   ::close(d);
+  std::free(block);
+  std::free(part);
   return 0;
 }

@@ -3,9 +3,9 @@
 //   bench_run [-n] [-w MIB] RUNS DIR COMMAND [ARG...]
 //
 // Runs COMMAND in DIR once to warm up (not with -n, for rounds that warmed
-// up before), then RUNS times, and prints the median wall-clock seconds and
-// the largest peak resident memory (KiB) of the timed runs. Fails when any
-// run exits with a status other than 0.
+// up before), then RUNS times, and prints the median wall-clock seconds, the
+// largest peak resident memory (KiB) and the median user-time seconds of the
+// timed runs. Fails when any run exits with a status other than 0.
 //
 // With -w, before each run (outside its time) MIB MiB of memory are made, in
 // huge pages where the system gives them, and freed again, so that the run
@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   }
   const char* dir = argv[2];
   std::vector<double> seconds;
+  std::vector<double> userSeconds;
   long peakKb = 0;
   for (int i = warmUp ? 0 : 1; i <= runs; ++i) {
     if (warmMib > 0 && !makeAndFree(warmMib)) {
@@ -95,8 +96,12 @@ int main(int argc, char** argv) {
     if (i == 0) continue;  // the warm-up
     seconds.push_back(std::chrono::duration<double>(end - start).count());
     peakKb = std::max(peakKb, usage.ru_maxrss);
+    userSeconds.push_back(static_cast<double>(usage.ru_utime.tv_sec) +
+                          static_cast<double>(usage.ru_utime.tv_usec) / 1e6);
   }
   std::sort(seconds.begin(), seconds.end());
-  std::printf("%.4f %ld\n", seconds[seconds.size() / 2], peakKb);
+  std::sort(userSeconds.begin(), userSeconds.end());
+  std::printf("%.4f %ld %.4f\n", seconds[seconds.size() / 2], peakKb,
+              userSeconds[userSeconds.size() / 2]);
   return 0;
 }
