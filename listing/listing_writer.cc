@@ -144,12 +144,25 @@ GARNOVIK_COLD char* putKeyNameWithLineFeeds(char* p, const NameKey& key) {
   return putName(p, std::string_view(bytes, keyName(key, bytes)));
 }
 
-// The bytes of word (of any width) at p, the most significant first; the
-// compiler makes it one byte swap and one store.
+// The bytes of word (4 or 8 bytes wide) at p, the most significant first:
+// one byte swap and one store.
 template <typename Word>
 void putBigEndian(char* p, Word word) {
-  constexpr size_t kBytes = sizeof(Word);
-  for (size_t i = 0; i < kBytes; ++i) p[i] = static_cast<char>(word >> (8 * (kBytes - 1 - i)));
+  static_assert(sizeof(Word) == 4 || sizeof(Word) == 8, "a word of four or eight bytes");
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__BYTE_ORDER__)
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if constexpr (sizeof(Word) == 8) {
+    word = __builtin_bswap64(word);
+  } else {
+    word = __builtin_bswap32(word);
+  }
+#endif
+  std::memcpy(p, &word, sizeof word);
+#else
+  for (size_t i = 0; i < sizeof(Word); ++i) {
+    p[i] = static_cast<char>(word >> (8 * (sizeof(Word) - 1 - i)));
+  }
+#endif
 }
 
 // The key's name as %-12s. A key holds the name's bytes most significant
