@@ -49,7 +49,7 @@ done
 echo "$records records, $rounds alternating rounds, medians (IQR), wall and user seconds:"
 # "MEDIAN IQR" of one series.
 summary() {
-  tr ' ' '\n' <<<"$1" | grep . | quartiles | awk '{ printf "%.4f %.4f", $1, $3 - $2 }'
+  tr ' ' '\n' <<<"$1" | grep . | quartiles | awk '{ printf "%.4f %.4f\n", $1, $3 - $2 }'
 }
 for mode in normal combined; do
   read -r o oi < <(summary "${times[old-$mode]}")

@@ -16,8 +16,8 @@ size_t plainFind(const unsigned char* p, size_t n, unsigned char c) {
 }
 
 // Windows of a few byte values, the sought ones among them, at every length
-// and every alignment: both ways of matching agree bit for bit, and the find
-// agrees with a plain loop; the same for a name's window.
+// and every alignment: each search agrees with a plain loop, for a text's
+// window and a name's.
 TEST(ByteScan, FindsTheFirstMatchWithinTheLength) {
   const unsigned char alphabet[] = {0, '\n', 'a', 0x7f, 0x80, 0xff, 0x0b, 0x09};
   const unsigned char sought[] = {0, '\n', 0xff};
@@ -31,19 +31,13 @@ TEST(ByteScan, FindsTheFirstMatchWithinTheLength) {
     }
     const unsigned char* window = buffer + round % 16;
     for (unsigned char c : sought) {
-      ASSERT_EQ(windowMatchesByWords(window, c), windowMatches(window, c)) << round;
-      // The 32-bit processors' way and the 64-bit ones' agree too.
-      ASSERT_EQ(wordsMatchesBy4(window, kScanWindow / 8, c), wordsMatchesBy8(window, kScanWindow / 8, c))
-          << round;
-      ASSERT_EQ(wordsMatchesBy4(window, kNameWindow / 8, c), wordsMatchesBy8(window, kNameWindow / 8, c))
-          << round;
-      ASSERT_EQ(windowHolds(window, c), windowMatches(window, c) != 0) << round;
+      ASSERT_EQ(windowHolds(window, c), plainFind(window, kScanWindow, c) != kScanWindow) << round;
       for (size_t n = 0; n <= kScanWindow; ++n) {
         ASSERT_EQ(findInWindow(window, n, c), plainFind(window, n, c)) << round << " " << n;
       }
-      ASSERT_EQ(nameWindowMatchesByWords(window, c), nameWindowMatches(window, c)) << round;
       for (size_t n = 0; n < kNameWindow; ++n) {
         ASSERT_EQ(findInNameWindow(window, n, c), plainFind(window, n, c)) << round << " " << n;
+        ASSERT_EQ(nameWindowHolds(window, n, c), plainFind(window, n, c) != n) << round << " " << n;
       }
     }
   }
@@ -51,17 +45,28 @@ TEST(ByteScan, FindsTheFirstMatchWithinTheLength) {
 
 TEST(ByteScan, MatchesAtTheWindowsEnds) {
   unsigned char window[kScanWindow] = {};
-  EXPECT_EQ(windowMatches(window, 0), ~uint64_t{0});
-  EXPECT_EQ(windowMatches(window, 1), 0u);
+  EXPECT_TRUE(windowHolds(window, 0));
+  EXPECT_FALSE(windowHolds(window, 1));
   window[kScanWindow - 1] = '\n';
-  EXPECT_EQ(windowMatchesByWords(window, '\n'), uint64_t{1} << 63);
+  EXPECT_TRUE(windowHolds(window, '\n'));
   EXPECT_EQ(findInWindow(window, kScanWindow, '\n'), kScanWindow - 1);
   EXPECT_EQ(findInWindow(window, kScanWindow - 1, '\n'), kScanWindow - 1);  // past the text
   EXPECT_EQ(findInWindow(window, kScanWindow, 'x'), kScanWindow);
-  EXPECT_EQ(nameWindowMatches(window, 0), 0xffffu);
   window[kNameWindow - 1] = '\n';
-  EXPECT_EQ(nameWindowMatchesByWords(window, '\n'), 1u << 15);
   EXPECT_EQ(findInNameWindow(window, kNameWindow - 1, '\n'), kNameWindow - 1);  // past the name
+  EXPECT_FALSE(nameWindowHolds(window, kNameWindow - 1, '\n'));
+  window[11] = '\n';
+  EXPECT_TRUE(nameWindowHolds(window, 12, '\n'));
+  EXPECT_FALSE(nameWindowHolds(window, 11, '\n'));
+}
+
+// Which bytes of a word are zero, exactly: a zero byte beside 0x01 or 0x80
+// is not taken for another.
+TEST(ByteScan, ZeroBytesOfAWord) {
+  EXPECT_EQ(zeroBytes(uint64_t{0}), 0x8080808080808080ull);
+  EXPECT_EQ(zeroBytes(uint64_t{0x0100ff8000017f00ull}), 0x0080000080000080ull);
+  EXPECT_EQ(zeroBytes(uint32_t{0x00010080u}), 0x80008000u);
+  EXPECT_EQ(zeroBytes(~uint64_t{0}), 0u);
 }
 
 }  // namespace

@@ -19,15 +19,4 @@
 #define GARNOVIK_NOINLINE
 #endif
 
-// Marks a small step of a hot loop that must be inlined at its calls, where
-// its arguments are constants: the compiler's own weighing leaves it out of
-// line once the loop grows.
-#if defined(__GNUC__) || defined(__clang__)
-#define GARNOVIK_INLINE inline __attribute__((always_inline))
-#elif defined(_MSC_VER)
-#define GARNOVIK_INLINE __forceinline
-#else
-#define GARNOVIK_INLINE inline
-#endif
-
 #endif  // GARNOVIK_CORE_COLD_PATH_H_

@@ -118,9 +118,8 @@ GARNOVIK_COLD char* putAnyNumber(char* p, long long value, size_t width) {
 }
 
 // printf's %*ld: the number right-aligned in at least width characters.
-// Writes up to 4 bytes past its end. Inlined, so that each call's constant
-// width folds into the small numbers' path.
-GARNOVIK_INLINE char* putNumber(char* p, long long value, size_t width) {
+// Writes up to 4 bytes past its end.
+char* putNumber(char* p, long long value, size_t width) {
   if (value >= 0 && value < 10000 && width <= 4) {
     return putSmallNumber(p, static_cast<uint32_t>(value), width);
   }
@@ -173,8 +172,7 @@ inline char* putKeyName(char* p, const NameKey& key) {
   // machine keeps a number's bytes: one search of them finds a line feed.
   static_assert(sizeof(NameKey) >= kNameWindow && offsetof(NameKey, tag) == kNameCapacity,
                 "a key's first twelve bytes are its name");
-  constexpr uint32_t kNameBytes = (1u << kNameCapacity) - 1;
-  if ((nameWindowMatches(&key, '\n') & kNameBytes) != 0) return putKeyNameWithLineFeeds(p, key);
+  if (nameWindowHolds(&key, kNameCapacity, '\n')) return putKeyNameWithLineFeeds(p, key);
   // 0x80 in a zero byte, shifted to 0x01, times a blank.
   putBigEndian(p, key.high | (zeroBytes(key.high) >> 7) * ' ');
   putBigEndian(p + 8, key.low | static_cast<uint32_t>((zeroBytes(key.low) >> 7) * ' '));
