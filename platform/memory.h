@@ -34,12 +34,7 @@ void adviseHugePages(void* start, size_t size);
 void releasePages(void* start, size_t size);
 
 // Asks the processor to fetch the memory at address ahead of its use: walks
-// in name order visit entries far apart in memory. Only on 32-bit x86,
-// where it pays: there, without it, 1 M records took 1.28 and 2.03 times
-// the user time (normal and combined mode), 4 M 1.99 and 2.27 times. On
-// x86-64 (and so on the other targets) the processor's own fetching does as
-// well: without the writer's prefetch 0.95 to 1.09 times, without the
-// selection's 0.97 to 1.11, inside the rounds' spread.
+// in name order visit entries far apart in memory.
 //
 // The 32-bit x86 baseline (the Pentium Pro's) has no prefetch instruction,
 // so the compiler makes none; every processor since the Pentium III and the
@@ -55,6 +50,8 @@ extern const bool kProcessorPrefetches;
 inline void prefetchForRead(const void* address) {
 #if GARNOVIK_PREFETCH_WHERE_SSE
   if (kProcessorPrefetches) __asm__ volatile("prefetcht0 (%0)" : : "r"(address));
+#elif defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address, 0);
 #else
   (void)address;
 #endif
@@ -66,6 +63,9 @@ inline void prefetchForRead(const void* address) {
 inline void prefetchForWrite(const void* address, size_t bytes) {
 #if GARNOVIK_PREFETCH_WHERE_SSE
   prefetchForRead(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(address) + bytes));
+#elif defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(address) + bytes),
+                     1);
 #else
   (void)address;
   (void)bytes;
