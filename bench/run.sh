@@ -7,7 +7,7 @@
 #       ROUNDS    timed rounds after one warm-up round (default 5)
 #       PREVIOUS  the revision whose binary is timed beside (default HEAD~1)
 #   BENCH_WARM_MIB  memory made and freed before each command, outside its
-#                 time (default 512, more than any command here takes; 0 for
+#                 time (default 1024, more than any command here takes; 0 for
 #                 none): every command then finds memory as it does right
 #                 after another run, whatever the commands before it freed
 #
@@ -28,7 +28,7 @@ cd "$(dirname "$0")/.."
 records=${1:-1000000}
 rounds=${2:-5}
 previous=${3:-HEAD~1}
-warm=${BENCH_WARM_MIB:-512}
+warm=${BENCH_WARM_MIB:-1024}
 small=$((records / 4))
 large=$((records * 4))
 huge=$((records * 8))

@@ -3,9 +3,9 @@
 // 60 bytes long, and a name at most 12. Where the processor has SSE2 a
 // window of 16 or 64 bytes is compared at once, without a branch per byte;
 // elsewhere the C library's memchr does it, which beat every word-at-a-time
-// form we had (on i686, 32-bit words: 1.09 and 1.20 times memchr's user time
-// at 1 M records; on x86-64, 64-bit words: 1.86 times). Also which bytes of
-// a word are zero, for the name keys' padding.
+// form we had (at 1 M records, on i686 32-bit words took 1.20 and 1.19 times
+// memchr's user time, on x86-64 64-bit words 1.86 and 1.61 times). Also
+// which bytes of a word are zero, for the name keys' padding.
 #ifndef GARNOVIK_CORE_BYTE_SCAN_H_
 #define GARNOVIK_CORE_BYTE_SCAN_H_
 
