@@ -24,16 +24,10 @@
 #include <vector>
 
 #include "core/byte_scan.h"
+#include "hostdata/catalogue_record.h"
 #include "platform/memory.h"
 
 namespace garnovik {
-
-constexpr uint16_t FLAG_PASSWORD_FILTER = 0x0008;
-constexpr uint16_t FLAG_OFFLINE = 0x0040;
-
-constexpr size_t kNameCapacity = 12;
-constexpr size_t kPasswordCapacity = 14;
-constexpr size_t kDescriptionCapacity = 60;
 
 constexpr uint32_t kNoEntry = 0xffffffffu;
 // Entries are numbered below this, so that a list's key can carry one more bit.

@@ -29,10 +29,6 @@ constexpr NameMask kNameKeep[kNameCapacity + 1] = {
     nameMask(0), nameMask(1), nameMask(2), nameMask(3),  nameMask(4),  nameMask(5), nameMask(6),
     nameMask(7), nameMask(8), nameMask(9), nameMask(10), nameMask(11), nameMask(12)};
 
-static_assert(kRecordNameCapacity == kNameCapacity && kRecordPasswordCapacity == kPasswordCapacity &&
-                  kRecordDescriptionCapacity == kDescriptionCapacity,
-              "an entry keeps whole texts");
-
 // The key of the record's name (see recordNameKey): the name's bytes as
 // they stand, the bytes from its end on cleared.
 inline NameKey nameKeyOf(CatalogueRecord record, uint32_t entry) {

@@ -25,8 +25,18 @@
 #define GARNOVIK_HOSTDATA_CATALOGUE_FORMAT_H_
 
 #include <cstddef>
+#include <cstdint>
 
 namespace garnovik {
+
+// The flags' bits that the selection reads.
+constexpr uint16_t FLAG_PASSWORD_FILTER = 0x0008;
+constexpr uint16_t FLAG_OFFLINE = 0x0040;
+
+// What the record's texts hold at the most: longer ones are cut.
+constexpr size_t kNameCapacity = 12;
+constexpr size_t kPasswordCapacity = 14;
+constexpr size_t kDescriptionCapacity = 60;
 
 constexpr size_t kCatalogueHeaderLength = 14;
 constexpr size_t kSlotLengthOffset = 12;

@@ -22,11 +22,6 @@ struct CatalogueRecord {
   ByteRange bytes;
 };
 
-// What the record's texts keep at the most.
-constexpr size_t kRecordNameCapacity = 12;
-constexpr size_t kRecordPasswordCapacity = 14;
-constexpr size_t kRecordDescriptionCapacity = 60;
-
 // Whether the slot holds a file that may be listed: its marker is zero.
 inline bool recordInUse(CatalogueRecord r) { return decodeU32(r.bytes, kRecordMarkerOffset) == 0; }
 inline int32_t recordSize(CatalogueRecord r) { return decodeI32(r.bytes, kRecordSizeOffset); }
@@ -40,19 +35,19 @@ inline uint16_t recordArea(CatalogueRecord r) { return decodeU16(r.bytes, kRecor
 // Copies the description into out (room for kScanWindow bytes, which may all
 // be written) and returns its length.
 inline size_t copyRecordDescription(CatalogueRecord r, char* out) {
-  static_assert(kRecordDescriptionCapacity <= kScanWindow, "a description fits a window");
+  static_assert(kDescriptionCapacity <= kScanWindow, "a description fits a window");
   return copyLengthPrefixedField(r.bytes, kRecordDescriptionOffset, out,
-                                 kRecordDescriptionCapacity);
+                                 kDescriptionCapacity);
 }
 
-// The same for the password (out: room for kRecordPasswordCapacity bytes).
+// The same for the password (out: room for kPasswordCapacity bytes).
 inline size_t copyRecordPassword(CatalogueRecord r, char* out) {
-  return copyLengthPrefixedField(r.bytes, kRecordPasswordOffset, out, kRecordPasswordCapacity);
+  return copyLengthPrefixedField(r.bytes, kRecordPasswordOffset, out, kPasswordCapacity);
 }
 
 // The file name: its first length bytes at bytes, from where a whole name
 // window may be read. The name ends at its length byte's count, at
-// kRecordNameCapacity, or at a NUL before them.
+// kNameCapacity, or at a NUL before them.
 struct RecordName {
   const uint8_t* bytes;
   size_t length;
@@ -61,8 +56,8 @@ struct RecordName {
 // A record too short for the name's field and window: the name as the byte
 // copy takes it, into spare.
 GARNOVIK_COLD inline RecordName copiedRecordName(CatalogueRecord r, uint8_t (&spare)[kNameWindow]) {
-  char name[kRecordNameCapacity];
-  const size_t length = copyLengthPrefixed(r.bytes, kRecordNameOffset, name, kRecordNameCapacity);
+  char name[kNameCapacity];
+  const size_t length = copyLengthPrefixed(r.bytes, kRecordNameOffset, name, kNameCapacity);
   std::memset(spare, 0, sizeof spare);
   if (length > 0) std::memcpy(spare, name, length);
   return RecordName{spare, length};
@@ -73,7 +68,7 @@ GARNOVIK_COLD inline RecordName copiedRecordName(CatalogueRecord r, uint8_t (&sp
 inline RecordName recordName(CatalogueRecord r, uint8_t (&spare)[kNameWindow]) {
   constexpr size_t kField = 1 + kNameWindow;  // the length byte and a name's window
   if (!holds(r.bytes, kRecordNameOffset, kField)) return copiedRecordName(r, spare);
-  const size_t n = prefixedLength(r.bytes, kRecordNameOffset, kRecordNameCapacity);
+  const size_t n = prefixedLength(r.bytes, kRecordNameOffset, kNameCapacity);
   const uint8_t* name = r.bytes.data + kRecordNameOffset + 1;
   return RecordName{name, findInNameWindow(name, n, 0)};
 }
