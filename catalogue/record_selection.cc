@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/cpu.h"
 #include "hostdata/catalogue_record.h"
 
 namespace garnovik {

@@ -9,6 +9,7 @@
 #include "catalogue/name_order.h"
 #include "core/byte_scan.h"
 #include "core/cold_path.h"
+#include "core/cpu.h"
 #include "core/dos_text.h"
 #include "listing/credit.h"
 #include "listing/day_count.h"

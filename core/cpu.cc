@@ -1,4 +1,4 @@
-#include "platform/memory.h"
+#include "core/cpu.h"
 
 #if GARNOVIK_PREFETCH_WHERE_SSE
 #include <cpuid.h>
