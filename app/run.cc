@@ -48,12 +48,40 @@ void makeAreaLists(RunState& state) {
   }
 }
 
+namespace {
+
+// The host's files in the node, each opened here and handed to its reader;
+// every file read is kept among the inputs, which the listing never
+// replaces.
+void openHostFile(InputFile& file, const char* dosName, const char* displayName,
+                  const char* message, RunState& state) {
+  if (!openHomeNodeFile(file, dosName, displayName)) {
+    fail(message, fileReason(file.shownPath, errorText(file.error)));
+  }
+  recordInput(&state.inputs, file.identity);
+}
+
+void openCatalogue(InputFile& file, RunState& state) {
+  const std::string& dosPath = state.catalogueDosPath;
+  const LocatedFile& location = state.catalogue;
+  if (!location.found) {
+    fail(fillMessage(kCannotLocate, dosPath), fileReason(location.shown, errorText(location.error)));
+  }
+  if (!openInput(file, location.path, dosPath, location.shown)) {
+    fail(fillMessage(kCannotLocate, dosPath), fileReason(file.shownPath, errorText(file.error)));
+  }
+  recordInput(&state.inputs, file.identity);
+}
+
+}  // namespace
+
 void selectAndOrder(RunState& state) {
+  InputFile catalogue;
+  openCatalogue(catalogue, state);
   try {
     Selection selection =
         makeSelection(state.config, state.include, state.combined, state.lists, state.store);
-    scanCatalogue(state.catalogueDosPath, state.catalogue, selectRecordsHandler, &selection,
-                  &state.inputs);
+    scanCatalogue(catalogue, state.catalogueDosPath, selectRecordsHandler, &selection);
     prepareAreaOrders(state.lists);
   } catch (const std::bad_alloc&) {
     fail(kNoMemoryForFiles, kReasonNoMemory);
@@ -74,9 +102,25 @@ void readInputs(RunState& state) {
   printWarnings(switchWarnings(state.config, state.configName));
   printWarnings(areaListWarnings(state.config, state.configName));
   buildIncludeMap(state.config, state.include);
-  loadAreas(state.areas, &state.inputs);
+  {
+    InputFile fileArea;
+    openHostFile(fileArea, "filearea.dat", "FILEAREA.DAT", kCantOpenFileArea, state);
+    readAreas(fileArea, state.areas);
+  }
   makeAreaLists(state);
-  state.catalogueDosPath = locateCatalogue(&state.inputs);
+  {
+    InputFile makewild;
+    openHostFile(makewild, "makewild.dat", "MAKEWILD.DAT", kCantOpenMakewild, state);
+    // A run that stays root takes the catalogue's place from a file that
+    // root alone may write.
+    const std::string others = runStaysRoot() ? whoElseMayWrite(makewild) : std::string();
+    if (!others.empty()) {
+      fail(kCantOpenMakewild, fileReason(makewild.shownPath,
+                                         others + " may write it, which a run that stays root "
+                                                  "does not read: " + actAsBoardUserFix()));
+    }
+    state.catalogueDosPath = readCataloguePath(makewild);
+  }
   state.cwd = currentDirectory();
   state.catalogue = locateDosFile(state.catalogueDosPath, state.cwd);
   state.listing = locateDosOutput(path, state.cwd, state.catalogue.driveRoot,

@@ -15,8 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeFuzzFile("makewild.dat", data, size);
   std::unique_ptr<AreaTable> areas = std::make_unique<AreaTable>();
   try {
-    loadAreas(*areas);
-    std::string path = locateCatalogue();
+    InputFile fileArea;
+    if (openHomeNodeFile(fileArea, "filearea.dat", "FILEAREA.DAT")) readAreas(fileArea, *areas);
+    InputFile makewild;
+    if (!openHomeNodeFile(makewild, "makewild.dat", "MAKEWILD.DAT")) return 0;
+    std::string path = readCataloguePath(makewild);
     locateDosFile(path, currentDirectory());
   } catch (const Failure&) {
   }

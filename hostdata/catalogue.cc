@@ -29,16 +29,8 @@ size_t decodeSlotLength(ByteRange header) {
   return static_cast<size_t>(slotLength);
 }
 
-void scanCatalogue(const std::string& dosPath, const LocatedFile& location,
-                   RecordBlockHandler handler, void* context, InputIdentities* inputs) {
-  InputFile file;
-  if (!location.found) {
-    fail(fillMessage(kCannotLocate, dosPath), fileReason(location.shown, errorText(location.error)));
-  }
-  if (!openInput(file, location.path, dosPath, location.shown)) {
-    fail(fillMessage(kCannotLocate, dosPath), fileReason(file.shownPath, errorText(file.error)));
-  }
-  recordInput(inputs, file.identity);
+void scanCatalogue(InputFile& file, const std::string& dosPath, RecordBlockHandler handler,
+                   void* context) {
   uint8_t header[kCatalogueHeaderLength];
   size_t got = readInput(file, header, sizeof header);
   if (got == 0) return;  // an empty catalogue lists nothing

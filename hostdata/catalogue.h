@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "dospath/dos_path.h"
 #include "hostdata/byte_range.h"
 #include "hostdata/catalogue_format.h"
 #include "hostdata/catalogue_record.h"
@@ -48,13 +47,13 @@ inline void forEachRecord(const RecordBlock& block, RecordFunction&& record) {
 // Called with every block of records, in file order.
 using RecordBlockHandler = void (*)(void* context, const RecordBlock& block);
 
-// Reads the catalogue found at location; dosPath is the path as the host
+// Reads the open catalogue from its start; dosPath is its path as the host
 // wrote it, which the messages show. A catalogue of 0 bytes holds no records.
-// Throws "Cannot locate" when it is missing, "Cannot read ...: damaged header"
-// when its header is cut short or its slot length cannot hold the fields, and
-// "Cannot read" on a read error. The file is read in large blocks, streamed.
-void scanCatalogue(const std::string& dosPath, const LocatedFile& location,
-                   RecordBlockHandler handler, void* context, InputIdentities* inputs = nullptr);
+// Throws "Cannot read ...: damaged header" when its header is cut short or
+// its slot length cannot hold the fields, and "Cannot read" on a read error.
+// The file is read in large blocks, streamed.
+void scanCatalogue(InputFile& file, const std::string& dosPath, RecordBlockHandler handler,
+                   void* context);
 
 }  // namespace garnovik
 

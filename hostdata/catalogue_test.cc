@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/failure.h"
+#include "dospath/dos_path.h"
 #include "tools/fixture_builder.h"
 #include "tools/temp_dir.h"
 
@@ -25,7 +26,13 @@ void collect(void* context, const RecordBlock& block) {
 Scanned scanAt(const std::string& dosPath, const std::string& dir) {
   Scanned scanned;
   try {
-    scanCatalogue("C:\\WC\\ALLFILES.DAT", locateDosFile(dosPath, dir), collect, &scanned);
+    const LocatedFile location = locateDosFile(dosPath, dir);
+    InputFile file;
+    if (!location.found || !openInput(file, location.path, "C:\\WC\\ALLFILES.DAT")) {
+      scanned.failure = "\n\nCannot locate C:\\WC\\ALLFILES.DAT\n\n";
+      return scanned;
+    }
+    scanCatalogue(file, "C:\\WC\\ALLFILES.DAT", collect, &scanned);
   } catch (const Failure& f) {
     scanned.failure = std::string(failureText(f));
   }
@@ -121,12 +128,6 @@ TEST(ScanCatalogue, StreamsAcrossBlocks) {
   for (size_t k = 0; k < files.size(); k += 997) {
     EXPECT_EQ(scanned.records[k], bytes.substr(160 * (k + 1), kMinRecordLength)) << k;
   }
-}
-
-TEST(ScanCatalogue, MissingCatalogue) {
-  TempDir dir;
-  Scanned scanned = scanAt("C:\\WC\\ALLFILES.DAT", dir.path);
-  EXPECT_EQ(scanned.failure, "\n\nCannot locate C:\\WC\\ALLFILES.DAT\n\n");
 }
 
 TEST(CatalogueDecoder, SlotLengthFromTheHeader) {

@@ -1,10 +1,6 @@
 #include "hostdata/filearea.h"
 
-#include "core/failure.h"
-#include "core/messages.h"
-#include "dospath/dos_path.h"
 #include "hostdata/length_prefixed.h"
-#include "platform/file_system.h"
 
 namespace garnovik {
 
@@ -13,12 +9,7 @@ void decodeAreaRecord(ByteRange record, AreaEntry& area) {
       copyLengthPrefixed(record, kAreaNameOffset, area.name, kAreaNameCapacity));
 }
 
-void loadAreas(AreaTable& areas, InputIdentities* inputs) {
-  InputFile file;
-  if (!openHomeNodeFile(file, "filearea.dat", "FILEAREA.DAT")) {
-    fail(kCantOpenFileArea, fileReason(file.shownPath, errorText(file.error)));
-  }
-  recordInput(inputs, file.identity);
+void readAreas(InputFile& file, AreaTable& areas) {
   uint8_t record[kAreaRecordLength];
   int k = 1;
   while (k <= kMaxAreas) {

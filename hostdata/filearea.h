@@ -32,9 +32,9 @@ inline std::string_view areaName(const AreaEntry& area) {
 // record gives only the name characters actually read.
 void decodeAreaRecord(ByteRange record, AreaEntry& area);
 
-// Reads every area (up to 999). Throws "Cannot open FILEAREA.DAT" and "Cannot
-// read". The file's identity goes to inputs.
-void loadAreas(AreaTable& areas, InputIdentities* inputs = nullptr);
+// Reads every area (up to 999) of the open FILEAREA.DAT into areas. Throws
+// "Cannot read" on a read error.
+void readAreas(InputFile& file, AreaTable& areas);
 
 }  // namespace garnovik
 

@@ -1,5 +1,5 @@
 // MAKEWILD.DAT: the host's setup file, of which only the catalogue's folder
-// is read, from the home-node directory, the current one.
+// is read.
 #ifndef GARNOVIK_HOSTDATA_MAKEWILD_H_
 #define GARNOVIK_HOSTDATA_MAKEWILD_H_
 
@@ -14,9 +14,8 @@ namespace garnovik {
 // (as many as were read): the folder text followed directly by ALLFILES.DAT.
 std::string decodeCataloguePath(ByteRange field);
 
-// Reads it from the file. Throws "Cannot open MAKEWILD.DAT" and "Cannot
-// read". The file's identity goes to inputs.
-std::string locateCatalogue(InputIdentities* inputs = nullptr);
+// Reads it from the open MAKEWILD.DAT. Throws "Cannot read" on a read error.
+std::string readCataloguePath(InputFile& file);
 
 }  // namespace garnovik
 

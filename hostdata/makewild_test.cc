@@ -12,8 +12,9 @@ namespace {
 std::string locateFrom(const std::string& bytes) {
   TempDir dir;
   writeFile(dir.path + "/MAKEWILD.DAT", bytes);
-  ScopedChdir enter(dir.path);
-  return locateCatalogue();
+  InputFile file;
+  EXPECT_TRUE(openInput(file, dir.path + "/MAKEWILD.DAT", "MAKEWILD.DAT"));
+  return readCataloguePath(file);
 }
 
 TEST(LocateCatalogue, DirectoryTextAndFileName) {
@@ -37,17 +38,6 @@ TEST(LocateCatalogue, DirectoryTextAndFileName) {
        "C:\\" + std::string(123, 'D') + "\\ALLFILES.DAT"},
   };
   for (const Case& c : cases) EXPECT_EQ(locateFrom(c.bytes), c.path) << c.name;
-}
-
-TEST(LocateCatalogue, MissingFile) {
-  TempDir dir;
-  ScopedChdir enter(dir.path);
-  try {
-    locateCatalogue();
-    FAIL();
-  } catch (const Failure& f) {
-    EXPECT_EQ(failureText(f), "\a\n\nCannot open MAKEWILD.DAT.\nRun from WC Home Node.");
-  }
 }
 
 }  // namespace
