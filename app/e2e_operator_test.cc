@@ -233,7 +233,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 // Each shipped cron line, run by sh as cron runs it, in a good home node and
 // in one whose listing folder is missing: silent after the good run, the
 // console text and the reason after the failed one.
-TEST(OperatorSchedules, CronLinesPrintOnlyWhatAFailedRunSays) {
+TEST(OperatorSchedules, CronLinesMailWarningsAndReasonsOnly) {
   GARNOVIK_POSIX_ONLY("cron");
   int lines = 0;
   for (const char* name : {"garnovik.cron", "garnovik-nightly.cron"}) {
@@ -248,8 +248,14 @@ TEST(OperatorSchedules, CronLinesPrintOnlyWhatAFailedRunSays) {
       ASSERT_TRUE(cronCommand(line, command)) << "not a cron line, or an unescaped %";
       ASSERT_NE(command.find("cd /srv/dosemu/c/WC && "), std::string::npos);
       ASSERT_NE(command.find("/usr/bin/garnovik"), std::string::npos);
-      for (bool good : {true, false}) {
-        TestDrive drive(good ? "LIST.TXT" : "LISTS\\LIST.TXT");
+      enum class Run { kGood, kWarning, kFailing };
+      for (Run kind : {Run::kGood, Run::kWarning, Run::kFailing}) {
+        TestDrive drive(kind == Run::kFailing ? "LISTS\\LIST.TXT" : "LIST.TXT");
+        if (kind == Run::kWarning) {
+          // A blank after the colon: the members-only files are listed.
+          writeFile(drive.home + "/garnovik.cfg",
+                    configFile("Board", " N", "Y", "", "", "LIST.TXT", "Y"));
+        }
         std::string program;  // the build under test, through its emulator if any
         for (const std::string& word : targetCommand(GARNOVIK_BINARY)) {
           program += (program.empty() ? "" : " ") + word;
@@ -261,21 +267,63 @@ TEST(OperatorSchedules, CronLinesPrintOnlyWhatAFailedRunSays) {
         options.environment = {"PATH=/usr/bin:/bin", "SHELL=/bin/sh"};
         ProcessResult result = runProcess("/bin/sh", options);
         EXPECT_EQ(result.err, "");
-        if (good) {
-          EXPECT_EQ(result.out, "");
-          EXPECT_TRUE(isListing(readFile(drive.home + "/LIST.TXT")));
-        } else {
-          EXPECT_NE(result.out.find("Cannot create LISTS\\LIST.TXT\n"), std::string::npos)
-              << result.out;
-          EXPECT_TRUE(endsWith(result.out,
-                               "\ngarnovik: LISTS/LIST.TXT: No such file or directory\n"))
-              << result.out;
-          EXPECT_EQ(result.out.find_first_of("\a\r"), std::string::npos);
+        switch (kind) {
+          case Run::kGood:
+            EXPECT_EQ(result.out, "");
+            EXPECT_TRUE(isListing(readFile(drive.home + "/LIST.TXT")));
+            break;
+          case Run::kWarning:
+            EXPECT_EQ(result.out,
+                      "garnovik: garnovik.cfg:2: the value ' N' starts with a blank; the switch "
+                      "is read from the character right after the colon, so it is taken as "
+                      "every file listed, no password shown\n");
+            EXPECT_TRUE(isListing(readFile(drive.home + "/LIST.TXT")));
+            break;
+          case Run::kFailing:
+            EXPECT_EQ(result.out, "garnovik: LISTS/LIST.TXT: No such file or directory\n");
+            break;
         }
       }
     }
   }
   EXPECT_EQ(lines, 2);
+}
+
+// The systemd service, run as systemd runs it: ExecStart in
+// WorkingDirectory, its standard output where StandardOutput says (null),
+// its standard error to the journal: nothing after a good run, the warning,
+// the reason.
+TEST(OperatorSchedules, TheServiceLogsWarningsAndReasonsOnly) {
+  GARNOVIK_POSIX_ONLY("systemd");
+  std::istringstream file(
+      readFile(std::string(GARNOVIK_SOURCE_DIR) + "/packaging/examples/garnovik.service"));
+  std::string line;
+  std::string exec;
+  std::string output;
+  while (std::getline(file, line)) {
+    if (line.rfind("ExecStart=", 0) == 0) exec = line.substr(10);
+    if (line.rfind("StandardOutput=", 0) == 0) output = line.substr(15);
+  }
+  ASSERT_EQ(exec, "/usr/bin/garnovik");
+  ASSERT_EQ(output, "null");
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    TestDrive drive(kind == 2 ? "LISTS\\LIST.TXT" : "LIST.TXT");
+    if (kind == 1) {
+      writeFile(drive.home + "/garnovik.cfg",
+                configFile("Board", "Y", "Y", "", "", "LIST.TXT", "X"));
+    }
+    ProcessOptions options;
+    options.closeStdout = true;  // StandardOutput=null: nobody reads the console
+    ProcessResult result = drive.run(GARNOVIK_BINARY, options);
+    const char* expected[] = {
+        "",
+        "garnovik: garnovik.cfg:7: the switch 'X' is not N or Y; it is taken as offline files "
+        "listed without a mark\n",
+        "garnovik: LISTS/LIST.TXT: No such file or directory\n"};
+    EXPECT_EQ(result.err, expected[kind]);
+    EXPECT_EQ(result.exitStatus, kind == 2 ? 1 : 0);
+  }
 }
 
 }  // namespace
