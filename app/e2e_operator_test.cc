@@ -162,11 +162,13 @@ TEST(OperatorReasons, HelpAndVersionTouchNothing) {
     std::vector<std::string> args;
     std::string start;
   } cases[] = {
-      {{"--help"}, "Usage: garnovik [ARGUMENT]\r\n"},
-      {{"-h"}, "Usage: garnovik [ARGUMENT]\r\n"},
-      {{"/?"}, "Usage: garnovik [ARGUMENT]\r\n"},
-      {{"--version"}, std::string("garnovik ") + GARNOVIK_VERSION + "\r\n"},
+      {{"--help"}, "Usage: garnovik [ARGUMENT]"},
+      {{"-h"}, "Usage: garnovik [ARGUMENT]"},
+      {{"/?"}, "Usage: garnovik [ARGUMENT]"},
+      {{"--version"}, std::string("garnovik ") + GARNOVIK_VERSION},
   };
+  // The program's own text ends its lines as the system does.
+  const std::string lineEnd = testingUnderWine() ? "\r\n" : "\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
     TestDrive drive("LIST.TXT");
@@ -176,12 +178,11 @@ TEST(OperatorReasons, HelpAndVersionTouchNothing) {
     options.args = c.args;
     ProcessResult result = drive.run(GARNOVIK_BINARY, options);
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.out.rfind(c.start, 0), 0u) << visible(result.out);
-    EXPECT_TRUE(endsWith(result.out, "\r\n"));
-    // DOS text throughout: no line feed without its carriage return.
+    EXPECT_EQ(result.out.rfind(c.start + lineEnd, 0), 0u) << visible(result.out);
+    EXPECT_TRUE(endsWith(result.out, lineEnd));
     for (size_t i = 0; i < result.out.size(); ++i) {
       if (result.out[i] == '\n') {
-        EXPECT_TRUE(i > 0 && result.out[i - 1] == '\r') << i;
+        EXPECT_EQ(i > 0 && result.out[i - 1] == '\r', lineEnd.size() == 2) << i;
       }
     }
     EXPECT_EQ(result.err, "");
@@ -197,6 +198,29 @@ TEST(OperatorReasons, HelpAndVersionTouchNothing) {
   EXPECT_EQ(result.out.find("Usage"), std::string::npos);
   EXPECT_NE(result.out.find("Processing Area   1, Area number 1"), std::string::npos);
   EXPECT_EQ(result.out.find("Processing Area   2"), std::string::npos);
+}
+
+// An argument that looks like an option still makes the combined listing,
+// and the run says so in one line that names it.
+TEST(OperatorReasons, AnOptionThatIsNoneIsNamed) {
+  for (const char* argument : {"-v", "--verbose", "--Help", "-?"}) {
+    SCOPED_TRACE(argument);
+    TestDrive drive("LIST.TXT", 2, 1);
+    ProcessOptions options;
+    options.args = {argument};
+    ProcessResult result = drive.run(GARNOVIK_BINARY, options);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, errorLine(std::string("'") + argument +
+                                    "' is no option of garnovik: any argument makes the "
+                                    "combined listing of all areas (see garnovik --help)"));
+    EXPECT_EQ(result.out.find("Processing Area   2"), std::string::npos);
+    EXPECT_TRUE(isListing(readFile(drive.home + "/LIST.TXT")));
+  }
+  // Other arguments are just what makes the combined listing.
+  TestDrive drive("LIST.TXT", 2, 1);
+  ProcessOptions options;
+  options.args = {"all"};
+  EXPECT_EQ(drive.run(GARNOVIK_BINARY, options).err, "");
 }
 
 // A crontab line's command as cron runs it: an unescaped % ends the command

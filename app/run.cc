@@ -167,12 +167,20 @@ int runProgram(int argc, char** argv) {
   // A request for help must not rewrite a public file: the one argument
   // whose text is read.
   if (argc == 2 && isOneOf(argv[1], {"--help", "-h", "/?"})) {
-    consoleWrite(kUsageText);
+    consoleWriteOwnText(kUsageText);
     return 0;
   }
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    consoleWrite(fillMessage(kVersionLine, GARNOVIK_VERSION));
+    consoleWriteOwnText(fillMessage(kVersionLine, GARNOVIK_VERSION));
     return 0;
+  }
+  // Any argument makes the combined listing; one that looks like an option
+  // may have been meant as one, so the run says what it did with it.
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') {
+      consoleError(fillMessage(kOptionLikeArgument, argv[i]));
+      break;
+    }
   }
   holdRunFolder();
   installListingSignalHandlers();

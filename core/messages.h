@@ -58,6 +58,12 @@ inline constexpr char kUsageText[] =
     "(Windows: garnovik.txt beside the program).\n";
 inline constexpr char kVersionLine[] = "garnovik %s\n";
 
+// The warning for an argument that looks like an option: every argument
+// selects the combined listing.
+inline constexpr char kOptionLikeArgument[] =
+    "'%s' is no option of garnovik: any argument makes the combined listing of all areas (see "
+    "garnovik --help)";
+
 inline constexpr const char* kFailureMessages[] = {
     kCantOpenConfig,   kIncorrectConfig,  kCantOpenFileArea, kCantOpenMakewild,
     kNoMemoryForAreas, kNoMemoryForFiles, kCannotLocate,     kDamagedHeader,

@@ -18,6 +18,17 @@ void consoleWrite(std::string_view text) {
   }
 }
 
+void consoleWriteOwnText(std::string_view text) {
+  while (!text.empty()) {
+    const size_t line = text.find('\n');
+    const size_t n = line == std::string_view::npos ? text.size() : line;
+    writeStandardOutput(text.data(), n);
+    if (line == std::string_view::npos) break;
+    writeStandardOutput(kSystemLineEnd, std::char_traits<char>::length(kSystemLineEnd));
+    text.remove_prefix(n + 1);
+  }
+}
+
 void consoleError(std::string_view text) {
   static const char kPrefix[] = "garnovik: ";
   writeStandardError(kPrefix, sizeof kPrefix - 1);

@@ -16,6 +16,11 @@ void ensureStandardDescriptors();
 // so progress shows as it happens and nothing waits in a buffer at exit.
 void consoleWrite(std::string_view text);
 
+// Writes the program's own text (the usage, the version) to standard output
+// with its line feeds ended as the system's own text is (LF; Windows: CR
+// LF): it is this program's, not the board's console.
+void consoleWriteOwnText(std::string_view text);
+
 // Writes a message with its one "%s" filled with text, allocating nothing:
 // it reports the end of a run that must not fail any more.
 void consoleWriteMessage(std::string_view message, std::string_view text);
