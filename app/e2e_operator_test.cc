@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "core/dos_text.h"
 #include "tools/fixture_builder.h"
 #include "tools/run_process.h"
 #include "tools/temp_dir.h"
@@ -122,7 +123,7 @@ TEST(OperatorReasons, WarningsForSlipsInTheConfiguration) {
       {"Y", "", "", "", "Y",
        "garnovik.cfg:3: the value is empty; it is taken as the short layout\n"},
       {"Y", "Y", "", "", "\tN",
-       "garnovik.cfg:7: the value '\tN' starts with a blank; the switch is read from the "
+       "garnovik.cfg:7: the value '\\x09N' starts with a blank; the switch is read from the "
        "character right after the colon, so it is taken as offline files listed without a "
        "mark\n"},
       {"Y", "Y", "1,X", "", "Y", "garnovik.cfg:4: 'X' is not a number; it is read as 0\n"},
@@ -198,6 +199,23 @@ TEST(OperatorReasons, HelpAndVersionTouchNothing) {
   EXPECT_EQ(result.out.find("Usage"), std::string::npos);
   EXPECT_NE(result.out.find("Processing Area   1, Area number 1"), std::string::npos);
   EXPECT_EQ(result.out.find("Processing Area   2"), std::string::npos);
+}
+
+// Control bytes from the host's files never reach standard error raw: ESC,
+// BEL, CR and LF in MAKEWILD.DAT's catalogue folder give one reason line
+// with each written as \xNN; the console keeps the program's text.
+TEST(OperatorReasons, ControlBytesInHostTextAreEscapedOnStandardError) {
+  GARNOVIK_POSIX_ONLY("such a name, and the reason's path and error text, as POSIX has them");
+  TestDrive drive("LIST.TXT");
+  const std::string folder = std::string("F\x1b[2J\a\r\nX\x7f\x80\\");
+  writeFile(drive.home + "/makewild.dat", makewildFile(folder));
+  ProcessResult result = drive.run(GARNOVIK_BINARY);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, errorLine("F\\x1b[2J\\x07\\x0d\\x0aX\\x7f\x80/ALLFILES.DAT: No such "
+                                  "file or directory"));
+  EXPECT_NE(result.out.find(dosText(std::string("Cannot locate ") + folder + "ALLFILES.DAT")),
+            std::string::npos)
+      << visible(result.out);
 }
 
 // An argument that looks like an option still makes the combined listing,

@@ -49,6 +49,23 @@ const char* ownReasonText(int code) {
   }
 }
 
+std::string escapedControlBytes(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 MessageParts splitMessage(std::string_view message) {
   MessageParts parts;
   size_t at = message.find('%');

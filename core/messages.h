@@ -107,6 +107,10 @@ const std::string& shownRunFolder();
 // does not hold.
 std::string actAsBoardUserFix();
 
+// text with every control byte (below 32, and 127) written as \xNN, as
+// standard error shows texts the program did not write itself.
+std::string escapedControlBytes(std::string_view text);
+
 // The text of one of the program's own reasons; null for any other code.
 const char* ownReasonText(int code);
 

@@ -32,7 +32,30 @@ void consoleWriteOwnText(std::string_view text) {
 void consoleError(std::string_view text) {
   static const char kPrefix[] = "garnovik: ";
   writeStandardError(kPrefix, sizeof kPrefix - 1);
-  writeStandardError(text.data(), text.size());
+  // Names and texts from the host's files, the configuration and the
+  // command line may hold any byte: a control byte is written as \xNN, so
+  // that none reaches a terminal or a log raw and a reason stays one line.
+  // Bytes from 128 up are the board's code page and pass as they are. Through
+  // a small buffer: reporting that memory ran out must not need memory.
+  static const char kHex[] = "0123456789abcdef";
+  char buffer[256];
+  size_t used = 0;
+  for (char c : text) {
+    if (used + 4 > sizeof buffer) {
+      writeStandardError(buffer, used);
+      used = 0;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      buffer[used++] = '\\';
+      buffer[used++] = 'x';
+      buffer[used++] = kHex[byte >> 4];
+      buffer[used++] = kHex[byte & 15];
+    } else {
+      buffer[used++] = c;
+    }
+  }
+  writeStandardError(buffer, used);
   writeStandardError(kSystemLineEnd, std::char_traits<char>::length(kSystemLineEnd));
 }
 

@@ -27,7 +27,8 @@ void consoleWriteMessage(std::string_view message, std::string_view text);
 
 // Writes "garnovik: " and the text as one line on standard error, ending as
 // the system's own text does (LF; Windows: CR LF), allocating nothing: the
-// reason a run failed, or a warning. Standard output never sees it.
+// reason a run failed, or a warning. Every control byte in the text (below
+// 32, and 127) is written as \xNN. Standard output never sees it.
 void consoleError(std::string_view text);
 
 // Clears the screen when standard output is a terminal (ESC [ H ESC [ 2 J);

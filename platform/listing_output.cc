@@ -29,8 +29,9 @@ void prepareInterruptMessage(const std::string& displayName, const std::string& 
   std::string text = fillMessage(kCannotWrite, displayName);
   std::string_view rest = text;
   const size_t messageSize = putDosTextInto(rest, message, sizeof message);
-  std::string reason =
-      "garnovik: " + fileReason(shownPath, errorText(kReasonInterrupted)) + kSystemLineEnd;
+  std::string reason = "garnovik: " +
+                       escapedControlBytes(fileReason(shownPath, errorText(kReasonInterrupted))) +
+                       kSystemLineEnd;
   keepInterruptTexts(message, messageSize, reason.data(), reason.size());
 }
 
