@@ -218,6 +218,31 @@ TEST(OperatorReasons, ControlBytesInHostTextAreEscapedOnStandardError) {
       << visible(result.out);
 }
 
+// With standard error sent where the console goes (2>&1, as cron mails
+// it), a reason starts a line of its own even after a message that ends
+// without one, and a host file missing in any case is named as the program
+// looks for it.
+TEST(OperatorReasons, AReasonStartsItsOwnLineInASharedStream) {
+  GARNOVIK_POSIX_ONLY("sh");
+  TestDrive drive("LIST.TXT");
+  ::unlink((drive.home + "/makewild.dat").c_str());
+  std::string program;
+  for (const std::string& word : targetCommand(GARNOVIK_BINARY)) {
+    program += (program.empty() ? "" : " ") + word;
+  }
+  ProcessOptions options;
+  options.dir = drive.home;
+  options.args = {"-c", program + " 2>&1"};
+  ProcessResult result = runProcess("/bin/sh", options);
+  EXPECT_TRUE(endsWith(result.out, "Run from WC Home Node.\ngarnovik: MAKEWILD.DAT: No such "
+                                   "file or directory\n"))
+      << visible(result.out);
+  // Apart, the console keeps its text as it stands.
+  ProcessResult apart = drive.run(GARNOVIK_BINARY);
+  EXPECT_TRUE(endsWith(apart.out, "Run from WC Home Node.")) << visible(apart.out);
+  EXPECT_EQ(apart.err, errorLine("MAKEWILD.DAT: No such file or directory"));
+}
+
 // An argument that looks like an option still makes the combined listing,
 // and the run says so in one line that names it.
 TEST(OperatorReasons, AnOptionThatIsNoneIsNamed) {

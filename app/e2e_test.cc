@@ -156,14 +156,14 @@ TEST(EndToEnd, FailuresPrintTheirMessageAndLeaveTheListingAlone) {
          ::unlink((d + "/filearea.dat").c_str());
        },
        "\a\r\n\r\nCannot open FILEAREA.DAT.\r\nRun from WC Home Node.",
-       "filearea.dat: No such file or directory"},
+       "FILEAREA.DAT: No such file or directory"},
       {"no MAKEWILD.DAT",
        [](const std::string& d) {
          goodNode(d);
          ::unlink((d + "/makewild.dat").c_str());
        },
        "\a\r\n\r\nCannot open MAKEWILD.DAT.\r\nRun from WC Home Node.",
-       "makewild.dat: No such file or directory"},
+       "MAKEWILD.DAT: No such file or directory"},
       {"no catalogue",
        [](const std::string& d) {
          goodNode(d);

@@ -56,7 +56,9 @@ namespace {
 void openHostFile(InputFile& file, const char* dosName, const char* displayName,
                   const char* message, RunState& state) {
   if (!openHomeNodeFile(file, dosName, displayName)) {
-    fail(message, fileReason(file.shownPath, errorText(file.error)));
+    // Missing in any case: named as the program looks for it.
+    const std::string& shown = file.error == kErrorNotFound ? file.displayName : file.shownPath;
+    fail(message, fileReason(shown, errorText(file.error)));
   }
   recordInput(&state.inputs, file.identity);
 }

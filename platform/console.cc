@@ -7,6 +7,19 @@
 #include "platform/console_system.h"
 
 namespace garnovik {
+namespace {
+
+// The last byte the console was given, so that a reason written to the same
+// stream starts a line of its own.
+char gLastConsoleByte = '\n';
+
+void writeConsole(const char* data, size_t size) {
+  if (size == 0) return;
+  writeStandardOutput(data, size);
+  gLastConsoleByte = data[size - 1];
+}
+
+}  // namespace
 
 void consoleWrite(std::string_view text) {
   // Converted through a small buffer: reporting that memory ran out must not
@@ -14,7 +27,7 @@ void consoleWrite(std::string_view text) {
   char buffer[1024];
   while (!text.empty()) {
     const size_t used = putDosTextInto(text, buffer, sizeof buffer);
-    writeStandardOutput(buffer, used);
+    writeConsole(buffer, used);
   }
 }
 
@@ -22,15 +35,21 @@ void consoleWriteOwnText(std::string_view text) {
   while (!text.empty()) {
     const size_t line = text.find('\n');
     const size_t n = line == std::string_view::npos ? text.size() : line;
-    writeStandardOutput(text.data(), n);
+    writeConsole(text.data(), n);
     if (line == std::string_view::npos) break;
-    writeStandardOutput(kSystemLineEnd, std::char_traits<char>::length(kSystemLineEnd));
+    writeConsole(kSystemLineEnd, std::char_traits<char>::length(kSystemLineEnd));
     text.remove_prefix(n + 1);
   }
 }
 
 void consoleError(std::string_view text) {
   static const char kPrefix[] = "garnovik: ";
+  // Sharing a stream with console text whose last line is not ended (2>&1,
+  // as in a cron mail), the reason starts a line of its own.
+  if (gLastConsoleByte != '\n' && standardStreamsShared()) {
+    writeStandardError(kSystemLineEnd, std::char_traits<char>::length(kSystemLineEnd));
+    gLastConsoleByte = '\n';
+  }
   writeStandardError(kPrefix, sizeof kPrefix - 1);
   // Names and texts from the host's files, the configuration and the
   // command line may hold any byte: a control byte is written as \xNN, so

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,13 @@ void writeAll(int fd, const char* data, size_t size) {
 }  // namespace
 
 const char kSystemLineEnd[] = "\n";
+
+bool standardStreamsShared() {
+  struct stat out;
+  struct stat err;
+  return ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(STDERR_FILENO, &err) == 0 &&
+         out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+}
 
 void writeStandardOutput(const char* data, size_t size) { writeAll(STDOUT_FILENO, data, size); }
 

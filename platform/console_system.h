@@ -16,6 +16,10 @@ void writeStandardError(const char* data, size_t size);
 // How a line of the system's own text ends.
 extern const char kSystemLineEnd[];
 
+// Whether standard output and standard error are one stream (2>&1, one
+// terminal), so that a line on the one continues the other's.
+bool standardStreamsShared();
+
 }  // namespace garnovik
 
 #endif  // GARNOVIK_PLATFORM_CONSOLE_SYSTEM_H_

@@ -25,6 +25,18 @@ void writeAll(DWORD which, const char* data, size_t size) {
 
 const char kSystemLineEnd[] = "\r\n";
 
+bool standardStreamsShared() {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
+  if (out == err) return true;
+  BY_HANDLE_FILE_INFORMATION a;
+  BY_HANDLE_FILE_INFORMATION b;
+  return GetFileInformationByHandle(out, &a) && GetFileInformationByHandle(err, &b) &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
 void writeStandardOutput(const char* data, size_t size) { writeAll(STD_OUTPUT_HANDLE, data, size); }
 
 void writeStandardError(const char* data, size_t size) { writeAll(STD_ERROR_HANDLE, data, size); }
