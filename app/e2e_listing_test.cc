@@ -60,6 +60,11 @@ struct BoardRun {
   std::string today;
 };
 
+// The warning when the areas to include select none of the board's.
+const char kNoneOfTheAreas[] =
+    "garnovik.cfg:4: the areas to include name none of the board's 3 areas (1 to 3), so the "
+    "listing holds no file";
+
 // Builds the node in a drive tree (catalogue at C:\WC\FILES, home node at
 // C:\WC\NODE) and runs garnovik in the home node.
 BoardRun runBoard(const HomeNode& node, std::vector<std::string> args = {},
@@ -76,7 +81,14 @@ BoardRun runBoard(const HomeNode& node, std::vector<std::string> args = {},
     if (before.day != after.day) continue;  // the date changed during the run
     run.today = dateText(before);
     run.listing = readFile(home + "/LIST.TXT");
-    EXPECT_EQ(run.result.err, err.empty() ? err : errorLine(err));
+    std::string lines;  // each line of err as the program writes it
+    for (size_t at = 0; at < err.size();) {
+      size_t end = err.find('\n', at);
+      if (end == std::string::npos) end = err.size();
+      lines += errorLine(err.substr(at, end - at));
+      at = end + 1;
+    }
+    EXPECT_EQ(run.result.err, lines);
     return run;
   }
 }
@@ -176,10 +188,11 @@ TEST(EndToEndListing, LongLayoutPasswordAndOfflineSwitches) {
 }
 
 // A word in the list of areas selects area 0, which no area has: the run
-// says so on standard error and lists nothing.
+// says so on standard error, twice, and lists nothing.
 TEST(EndToEndListing, EmptySelection) {
   BoardRun run = runBoard(board("Y", "Y", "Y", "FILES"), {},
-                          "garnovik.cfg:4: 'FILES' is not a number; it is read as 0");
+                          "garnovik.cfg:4: 'FILES' is not a number; it is read as 0\n" +
+                              std::string(kNoneOfTheAreas));
   EXPECT_EQ(run.result.exitStatus, 0);
   EXPECT_EQ(run.result.out, console({}));
   EXPECT_EQ(run.listing, title(run.today) + kClosing);
@@ -194,7 +207,7 @@ TEST(EndToEndListing, TitleIsCentredInSixtyFourColumns) {
     HomeNode node = board("Y", "Y", "Y", "0");
     std::string name(c.length, 'T');
     node.config = configFile(name, "Y", "Y", "0", "", "list.txt", "Y");
-    BoardRun run = runBoard(node);
+    BoardRun run = runBoard(node, {}, kNoneOfTheAreas);
     EXPECT_EQ(run.listing,
               std::string(c.blanks, ' ') + name + "     " + run.today + kRule + kClosing)
         << c.length;

@@ -127,7 +127,12 @@ TEST(OperatorReasons, WarningsForSlipsInTheConfiguration) {
        "character right after the colon, so it is taken as offline files listed without a "
        "mark\n"},
       {"Y", "Y", "1,X", "", "Y", "garnovik.cfg:4: 'X' is not a number; it is read as 0\n"},
-      {"Y", "Y", " ", "", "Y", "garnovik.cfg:4: ' ' is not a number; it is read as 0\n"},
+      {"Y", "Y", " ", "", "Y",
+       "garnovik.cfg:4: ' ' is not a number; it is read as 0\ngarnovik.cfg:4: the areas to "
+       "include name none of the board's 3 areas (1 to 3), so the listing holds no file\n"},
+      {"Y", "Y", "", "1,2,3", "Y",
+       "garnovik.cfg:5: the areas to leave out take in all of the board's 3 areas (1 to 3), so "
+       "the listing holds no file\n"},
       {"Y", "Y", "", "2 3,, 4", "Y", "garnovik.cfg:5: '2 3' is not a number; it is read as 2\n"},
       // Value 5 is not read when value 4 names areas.
       {"Y", "Y", "1", "X", "Y", ""},
@@ -137,7 +142,8 @@ TEST(OperatorReasons, WarningsForSlipsInTheConfiguration) {
       {" S", "Y", "ONE", "", "Y",
        "garnovik.cfg:2: the value ' S' starts with a blank; the switch is read from the "
        "character right after the colon, so it is taken as every file listed, no password "
-       "shown\ngarnovik.cfg:4: 'ONE' is not a number; it is read as 0\n"},
+       "shown\ngarnovik.cfg:4: 'ONE' is not a number; it is read as 0\ngarnovik.cfg:4: the areas "
+       "to include name none of the board's 3 areas (1 to 3), so the listing holds no file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.passwords) + "|" + c.layout + "|" + c.include + "|" + c.exclude +
@@ -241,6 +247,31 @@ TEST(OperatorReasons, AReasonStartsItsOwnLineInASharedStream) {
   ProcessResult apart = drive.run(GARNOVIK_BINARY);
   EXPECT_TRUE(endsWith(apart.out, "Run from WC Home Node.")) << visible(apart.out);
   EXPECT_EQ(apart.err, errorLine("MAKEWILD.DAT: No such file or directory"));
+}
+
+// Surprises that change nothing the run can see, each said in one line:
+// two names of one host file that differ only in case (the one read is
+// named), and a listing on another drive than the catalogue's, which lands
+// under the catalogue's drive all the same.
+TEST(OperatorReasons, SilentSurprisesAreNamed) {
+  GARNOVIK_POSIX_ONLY("names that differ only in case");
+  {
+    TestDrive drive("LIST.TXT");
+    writeFile(drive.home + "/FILEAREA.DAT", readFile(drive.home + "/filearea.dat"));
+    ProcessResult result = drive.run(GARNOVIK_BINARY);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, errorLine("filearea.dat: FILEAREA.DAT stands beside it, a name that "
+                                    "differs only in case; the run read filearea.dat"));
+  }
+  {
+    TestDrive drive("D:\\WC\\NODE\\LIST.TXT");
+    ProcessResult result = drive.run(GARNOVIK_BINARY);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, errorLine("garnovik.cfg:6: the listing's drive D: is not the "
+                                    "catalogue's (C:); it is written under the catalogue's "
+                                    "drive all the same"));
+    EXPECT_TRUE(isListing(readFile(drive.home + "/LIST.TXT")));
+  }
 }
 
 // An argument that looks like an option still makes the combined listing,

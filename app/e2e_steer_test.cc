@@ -456,7 +456,9 @@ TEST(WhoSteers, LayoutsAndAttacks) {
        },
        kBanner("the home node is root's and others may write it: give it to the board's user "
                "(`chown USER {NODE}`) or run the job as that user"),
-       kListed("/node/LIST.TXT")},
+       {0, nullptr, "/node/LIST.TXT",
+        "GARNOVIK.CFG: garnovik.cfg stands beside it, a name that differs only in case; the run "
+        "read GARNOVIK.CFG"}},
       {"another user's LISTS beside the sysop's lists in a public node",
        [](const Scene& s) {
          writeNode(s.node(), "lists\\allfiles.txt");

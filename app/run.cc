@@ -31,6 +31,58 @@ void printWarnings(const std::vector<std::string>& warnings) {
   for (const std::string& warning : warnings) consoleError(warning);
 }
 
+void printWarning(const std::string& warning) {
+  if (!warning.empty()) consoleError(warning);
+}
+
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
+// The drive a DOS path names ("D:"), or "" when it names none.
+std::string driveOf(std::string_view dosPath) {
+  size_t at = dosPath.find_first_not_of(" \t");
+  if (at == std::string_view::npos || dosPath.size() < at + 2 || dosPath[at + 1] != ':') return "";
+  const char letter = asciiUpper(dosPath[at]);
+  if (letter < 'A' || letter > 'Z') return "";
+  return std::string(1, letter) + ":";
+}
+
+// A listing path on another drive than the catalogue's (C: when the
+// catalogue's path names none) lands under the catalogue's drive root all
+// the same: the line that says so, or "".
+std::string otherDriveWarning(const RunState& state) {
+  const std::string listing = driveOf(listingPath(state.config));
+  if (listing.empty()) return std::string();
+  std::string catalogue = driveOf(state.catalogueDosPath);
+  if (catalogue.empty()) catalogue = "C:";
+  if (listing == catalogue) return std::string();
+  return state.configName + ":" + std::to_string(state.config.line[5]) +
+         ": the listing's drive " + listing + " is not the catalogue's (" + catalogue +
+         "); it is written under the catalogue's drive all the same";
+}
+
+// Another name in the run's folder that differs from the one read only in
+// case: the line that names both, or "".
+std::string caseVariantWarning(std::string_view dosName, const std::string& read) {
+  std::vector<std::string> names;
+  if (!listNames(std::string(), names)) return std::string();
+  std::string others;
+  for (const std::string& name : names) {
+    if (name == read || !sameIgnoringCase(name, dosName)) continue;
+    others += (others.empty() ? "" : ", ") + name;
+  }
+  if (others.empty()) return std::string();
+  return read + ": " + others + " stands beside it, a name that differs only in case; the run "
+         "read " + read;
+}
+
 bool isOneOf(std::string_view text, std::initializer_list<std::string_view> options) {
   for (std::string_view option : options) {
     if (text == option) return true;
@@ -101,14 +153,18 @@ void readInputs(RunState& state) {
   const std::string& path = listingPath(state.config);
   // The listing's name is known: an interrupt from here on says it was not written.
   prepareInterruptMessage(path, path);
+  printWarning(caseVariantWarning("garnovik.cfg", state.configName));
   printWarnings(switchWarnings(state.config, state.configName));
   printWarnings(areaListWarnings(state.config, state.configName));
   buildIncludeMap(state.config, state.include);
   {
     InputFile fileArea;
     openHostFile(fileArea, "filearea.dat", "FILEAREA.DAT", kCantOpenFileArea, state);
+    printWarning(caseVariantWarning("filearea.dat", fileArea.shownPath));
     readAreas(fileArea, state.areas);
   }
+  printWarning(noAreaSelectedWarning(state.config, state.include, state.areas.count,
+                                     state.configName));
   makeAreaLists(state);
   {
     InputFile makewild;
@@ -121,8 +177,10 @@ void readInputs(RunState& state) {
                                          others + " may write it, which a run that stays root "
                                                   "does not read: " + actAsBoardUserFix()));
     }
+    printWarning(caseVariantWarning("makewild.dat", makewild.shownPath));
     state.catalogueDosPath = readCataloguePath(makewild);
   }
+  printWarning(otherDriveWarning(state));
   state.cwd = currentDirectory();
   state.catalogue = locateDosFile(state.catalogueDosPath, state.cwd);
   state.listing = locateDosOutput(path, state.cwd, state.catalogue.driveRoot,

@@ -62,6 +62,25 @@ std::vector<std::string> areaListWarnings(const ConfigValues& config, std::strin
   return warnings;
 }
 
+std::string noAreaSelectedWarning(const ConfigValues& config, const IncludeMap& map,
+                                  int areaCount, std::string_view name) {
+  if (areaCount < 1) return std::string();
+  for (int area = 1; area <= areaCount; ++area) {
+    if (isSelected(map, area)) return std::string();
+  }
+  const bool byInclude = !readNumberList(includedAreas(config)).empty();
+  const int value = byInclude ? 4 : 5;
+  const std::string areas =
+      areaCount == 1 ? "the board's one area (1)"
+                     : "the board's " + std::to_string(areaCount) + " areas (1 to " +
+                           std::to_string(areaCount) + ")";
+  std::string line(name);
+  line += ":" + std::to_string(config.line[static_cast<size_t>(value - 1)]) + ": ";
+  line += byInclude ? "the areas to include name none of " + areas
+                    : "the areas to leave out take in all of " + areas;
+  return line + ", so the listing holds no file";
+}
+
 std::vector<int16_t> readNumberList(std::string_view value) {
   std::vector<int16_t> numbers;
   for (std::string_view token : tokens(value)) numbers.push_back(readNumber(token));

@@ -37,6 +37,11 @@ std::vector<int16_t> readNumberList(std::string_view value);
 // or with more than blanks after its digits. The run goes on.
 std::vector<std::string> areaListWarnings(const ConfigValues& config, std::string_view name);
 
+// When the board defines areas (1 to areaCount) and the map selects none of
+// them, the line that says so: the listing then holds no file. "" otherwise.
+std::string noAreaSelectedWarning(const ConfigValues& config, const IncludeMap& map,
+                                  int areaCount, std::string_view name);
+
 // Fills the map from values 4 and 5. Numbers outside 0 to 999 set or clear no
 // flag, but still count as tokens of value 4.
 void buildIncludeMap(const ConfigValues& config, IncludeMap& map);
