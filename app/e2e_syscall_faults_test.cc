@@ -128,5 +128,73 @@ TEST(SystemCallFaults, GroupIsKeptWhenTheOwnerCannotBe) {
   EXPECT_EQ(st.st_gid, nobody->pw_gid);
 }
 
+// A catalogue that a node replaces or cuts short while it is scanned: the
+// run reads it again (three readings in all), so that the listing matches
+// one version of it, and fails, keeping the old listing, if it keeps
+// changing.
+std::vector<FixtureFile> namedFiles(const std::string& prefix, int n) {
+  std::vector<FixtureFile> files(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    files[static_cast<size_t>(i)].name = prefix + std::to_string(10000 + i) + ".ZIP";
+    files[static_cast<size_t>(i)].size = 1000 * (i + 1);
+    files[static_cast<size_t>(i)].description = "file " + std::to_string(i);
+  }
+  return files;
+}
+
+// The listing garnovik writes of catalogue, in a drive of its own.
+std::string listingOf(const std::string& catalogue) {
+  TestDrive drive("LIST.TXT");
+  writeFile(drive.catalogue, catalogue);
+  EXPECT_EQ(drive.run(GARNOVIK_BINARY).exitStatus, 0);
+  return readFile(drive.home + "/LIST.TXT");
+}
+
+TEST(SystemCallFaults, ACatalogueChangedUnderTheScanIsReadAgain) {
+  GARNOVIK_POSIX_ONLY("the fault injector");
+  GARNOVIK_NATIVE_ONLY("the injector is preloaded into a native program");
+  const std::string before = catalogueFile(namedFiles("OLD", 4000), 160);  // 5 blocks and more
+  const std::string small = catalogueFile(namedFiles("NEW", 100), 160);    // one block
+  const std::string other = catalogueFile(namedFiles("OTHER", 4000), 160);
+  const size_t cutTo = 160 * 1500 + 40;  // mid-record
+  std::string cut = before.substr(0, cutTo);
+  struct Case {
+    const char* name;
+    std::string fault;  // GARNOVIK_FAULT_... setting
+    std::string from;   // the file swapped in, when one is
+    int status;
+    std::string listing;  // the listing the run must leave
+  } cases[] = {
+      {"cut short at the third read", "GARNOVIK_FAULT_CUT_AT_READ=3:" + std::to_string(cutTo), "",
+       0, listingOf(cut)},
+      {"replaced at the fourth read", "", small, 0, listingOf(small)},
+      {"replaced at every fourth read", "", other, 1, kOld},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDrive drive("LIST.TXT");
+    writeFile(drive.catalogue, before);
+    writeFile(drive.home + "/LIST.TXT", kOld);
+    std::vector<std::string> settings = {"GARNOVIK_FAULT_CATALOGUE=" + drive.catalogue};
+    if (!c.fault.empty()) settings.push_back(c.fault);
+    if (!c.from.empty()) {
+      writeFile(drive.dir.path + "/swap.dat", c.from);
+      // Every fourth read: the small copy is read whole in three (its header,
+      // its one block, the end), so it is swapped only once.
+      settings.push_back("GARNOVIK_FAULT_SWAP_AT_READ=4:" + drive.dir.path + "/swap.dat");
+    }
+    ProcessResult result =
+        drive.run(GARNOVIK_BINARY, withFaultInjector(GARNOVIK_FAULT_INJECT, settings));
+    EXPECT_EQ(result.exitStatus, c.status) << visible(result.out) << result.err;
+    EXPECT_EQ(readFile(drive.home + "/LIST.TXT"), c.listing);
+    if (c.status != 0) {
+      EXPECT_TRUE(endsWith(result.out, dosText("\n\nCannot read C:\\WC\\FILES\\ALLFILES.DAT\n\n")))
+          << visible(result.out);
+      EXPECT_EQ(result.err, errorLine("../../WC/Files/AllFiles.Dat: it was replaced or cut short "
+                                      "while it was read, 3 times running"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace garnovik

@@ -129,13 +129,59 @@ void openCatalogue(InputFile& file, RunState& state) {
 
 }  // namespace
 
+namespace {
+
+// The lists and the store as a new run has them, for a catalogue read again.
+void clearSelection(RunState& state) {
+  for (FileList& list : state.lists.list) list = FileList{};
+  state.lists.keyArena = KeyArena{};
+  state.lists.orderRoom.reset();
+  state.lists.orderScratch.reset();
+  state.lists.count = 0;
+  state.store = FileStore{};
+  makeAreaLists(state);
+}
+
+// Whether the catalogue read is still what its name holds, at least as long
+// as what was read: a node that replaced it or cut it short meanwhile leaves
+// a listing that matches neither version. One that grew, or whose records
+// changed in place (download counts), is listed as read.
+bool catalogueHeld(const InputFile& read, uint64_t offset, RunState& state) {
+  const int64_t size = inputSize(read);
+  if (size >= 0 && static_cast<uint64_t>(size) < offset) return false;
+  InputFile now;
+  if (!openInput(now, state.catalogue.path, state.catalogueDosPath, state.catalogue.shown)) {
+    return false;
+  }
+  return now.identity == read.identity;
+}
+
+constexpr int kCatalogueReadings = 3;
+
+}  // namespace
+
 void selectAndOrder(RunState& state) {
-  InputFile catalogue;
-  openCatalogue(catalogue, state);
+  for (int reading = 1;; ++reading) {
+    InputFile catalogue;
+    openCatalogue(catalogue, state);
+    uint64_t offset = 0;
+    try {
+      if (reading > 1) clearSelection(state);
+      Selection selection =
+          makeSelection(state.config, state.include, state.combined, state.lists, state.store);
+      offset = scanCatalogue(catalogue, state.catalogueDosPath, selectRecordsHandler, &selection);
+    } catch (const std::bad_alloc&) {
+      fail(kNoMemoryForFiles, kReasonNoMemory);
+    }
+    if (catalogueHeld(catalogue, offset, state)) break;
+    if (reading == kCatalogueReadings) {
+      fail(fillMessage(kCannotRead, state.catalogueDosPath),
+           fileReason(catalogue.shownPath, "it was replaced or cut short while it was read, " +
+                                               std::to_string(kCatalogueReadings) +
+                                               " times running"));
+    }
+  }
   try {
-    Selection selection =
-        makeSelection(state.config, state.include, state.combined, state.lists, state.store);
-    scanCatalogue(catalogue, state.catalogueDosPath, selectRecordsHandler, &selection);
     prepareAreaOrders(state.lists);
   } catch (const std::bad_alloc&) {
     fail(kNoMemoryForFiles, kReasonNoMemory);

@@ -29,24 +29,26 @@ size_t decodeSlotLength(ByteRange header) {
   return static_cast<size_t>(slotLength);
 }
 
-void scanCatalogue(InputFile& file, const std::string& dosPath, RecordBlockHandler handler,
-                   void* context) {
+uint64_t scanCatalogue(InputFile& file, const std::string& dosPath, RecordBlockHandler handler,
+                       void* context) {
   uint8_t header[kCatalogueHeaderLength];
   size_t got = readInput(file, header, sizeof header);
-  if (got == 0) return;  // an empty catalogue lists nothing
+  if (got == 0) return 0;  // an empty catalogue lists nothing
   const size_t slot = decodeSlotLength(ByteRange{header, got});
   if (slot == 0) failDamagedHeader(dosPath, file);
   seekInput(file, static_cast<int64_t>(slot));
 
   const size_t slotsPerBlock = kBlockTarget / slot > 0 ? kBlockTarget / slot : 1;
   std::vector<uint8_t> block(slotsPerBlock * slot);
+  uint64_t offset = slot;
   for (;;) {
     size_t n = readInput(file, block.data(), block.size());
+    offset += n;
     bool last = n < block.size();
     handler(context, RecordBlock{ByteRange{block.data(), n}, slot, last});
     if (last) break;
   }
-  closeInput(file);
+  return offset;
 }
 
 }  // namespace garnovik

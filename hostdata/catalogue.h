@@ -51,9 +51,9 @@ using RecordBlockHandler = void (*)(void* context, const RecordBlock& block);
 // wrote it, which the messages show. A catalogue of 0 bytes holds no records.
 // Throws "Cannot read ...: damaged header" when its header is cut short or
 // its slot length cannot hold the fields, and "Cannot read" on a read error.
-// The file is read in large blocks, streamed.
-void scanCatalogue(InputFile& file, const std::string& dosPath, RecordBlockHandler handler,
-                   void* context);
+// The file is read in large blocks, streamed. Returns the offset it read to.
+uint64_t scanCatalogue(InputFile& file, const std::string& dosPath, RecordBlockHandler handler,
+                       void* context);
 
 }  // namespace garnovik
 

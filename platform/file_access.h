@@ -72,6 +72,9 @@ void seekInput(InputFile& file, int64_t offset);
 
 void closeInput(InputFile& file);
 
+// The open file's size now; -1 when the system cannot tell.
+int64_t inputSize(const InputFile& file);
+
 // Who besides the open file's owner and root may write it: "" when nobody,
 // else "the group NAME" or "others" (POSIX; "" on Windows).
 std::string whoElseMayWrite(const InputFile& file);

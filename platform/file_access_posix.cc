@@ -117,6 +117,12 @@ void seekInput(InputFile& file, int64_t offset) {
   }
 }
 
+int64_t inputSize(const InputFile& file) {
+  struct stat st;
+  if (file.handle < 0 || ::fstat(static_cast<int>(file.handle), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
 void closeInput(InputFile& file) {
   if (file.handle >= 0) ::close(static_cast<int>(file.handle));
   file.handle = -1;

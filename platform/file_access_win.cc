@@ -62,6 +62,12 @@ void seekInput(InputFile& file, int64_t offset) {
   if (!SetFilePointerEx(handleOf(file), to, nullptr, FILE_BEGIN)) failCannotRead(file, static_cast<int>(GetLastError()));
 }
 
+int64_t inputSize(const InputFile& file) {
+  LARGE_INTEGER size;
+  if (file.handle == -1 || !GetFileSizeEx(handleOf(file), &size)) return -1;
+  return static_cast<int64_t>(size.QuadPart);
+}
+
 void closeInput(InputFile& file) {
   if (file.handle != -1) CloseHandle(handleOf(file));
   file.handle = -1;

@@ -18,6 +18,11 @@
 // GARNOVIK_FAULT_FAKE=NAME[,NAME...] makes each of setuid, setgid,
 // setgroups and initgroups so named report success and do nothing, as a
 // faulty or hostile library would.
+// GARNOVIK_FAULT_CATALOGUE=PATH with GARNOVIK_FAULT_CUT_AT_READ=N:SIZE cuts
+// the file at PATH to SIZE bytes just before the N-th read of it (of the file
+// that PATH names at the time); with GARNOVIK_FAULT_SWAP_AT_READ=N:FROM it
+// puts a copy of FROM in its place instead, as a new file. Either happens
+// again at every N-th read after, as a node that keeps rewriting it would.
 // GARNOVIK_FAULT_SWAP_AT_OPEN=NAME, with GARNOVIK_FAULT_SWAP_FROM and _TO
 // (absolute paths): the first open of a file named NAME first renames the
 // folder FROM to TO and makes a new empty folder FROM, as someone swapping
@@ -96,6 +101,51 @@ bool faked(const char* function) {
   return false;
 }
 
+// The reads of the catalogue that GARNOVIK_FAULT_CATALOGUE names, and what
+// happens at every N-th.
+long gCatalogueReads = 0;
+
+void copyOver(const char* from, const char* path) {
+  char temp[4096];
+  snprintf(temp, sizeof temp, "%s.fault-copy", path);
+  FILE* in = fopen(from, "rb");
+  FILE* out = fopen(temp, "wb");
+  if (in == nullptr || out == nullptr) {
+    if (in != nullptr) fclose(in);
+    if (out != nullptr) fclose(out);
+    return;
+  }
+  char buffer[65536];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, in)) > 0;) fwrite(buffer, 1, n, out);
+  fclose(in);
+  fclose(out);
+  rename(temp, path);
+}
+
+void beforeRead(int fd) {
+  const char* path = getenv("GARNOVIK_FAULT_CATALOGUE");
+  if (path == nullptr) return;
+  struct stat named;
+  struct stat read;
+  if (stat(path, &named) != 0 || fstat(fd, &read) != 0 || named.st_dev != read.st_dev ||
+      named.st_ino != read.st_ino) {
+    return;
+  }
+  ++gCatalogueReads;
+  const char* cut = getenv("GARNOVIK_FAULT_CUT_AT_READ");
+  const char* swap = getenv("GARNOVIK_FAULT_SWAP_AT_READ");
+  const char* spec = cut != nullptr ? cut : swap;
+  if (spec == nullptr) return;
+  char* rest = nullptr;
+  const long every = strtol(spec, &rest, 10);
+  if (every <= 0 || rest == nullptr || *rest != ':' || gCatalogueReads % every != 0) return;
+  if (cut != nullptr) {
+    if (truncate(path, strtoll(rest + 1, nullptr, 10)) != 0) return;
+  } else {
+    copyOver(rest + 1, path);
+  }
+}
+
 // Counts this call of function; true when it is to fail.
 bool failNow(const char* function) {
   Fault& f = fault();
@@ -170,6 +220,12 @@ GARNOVIK_INTERPOSE_OPENAT(injectedOpenat, "openat")
 GARNOVIK_INTERPOSE_OPENAT(injectedOpenat64, "openat64")
 
 extern "C" {
+
+ssize_t read(int fd, void* buffer, size_t size) {
+  static auto next = real<ssize_t (*)(int, void*, size_t)>("read");
+  beforeRead(fd);
+  return next(fd, buffer, size);
+}
 
 ssize_t write(int fd, const void* buffer, size_t size) {
   static auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
