@@ -15,6 +15,7 @@
 #include "tools/fixture_builder.h"
 #include "tools/run_process.h"
 #include "tools/temp_dir.h"
+#include "tools/test_drive.h"
 
 namespace garnovik {
 namespace {
@@ -70,22 +71,22 @@ TEST(EndToEnd, EmptyDirectory) {
 
 // On a terminal the screen is cleared first; the program's text follows as it
 // is (the terminal is raw, so it adds no line ends of its own).
-TEST(EndToEnd, ClearsTheScreenOfATerminal) {
-  GARNOVIK_POSIX_ONLY("terminals");
-  TempDir dir;
+// Runs the garnovik under test in dir on a pseudo-terminal (raw, so that
+// its bytes arrive as written); what the terminal got, and the exit status.
+std::string onATerminal(const std::string& dir, int& exitStatus) {
   const std::vector<std::string> command = targetCommand(GARNOVIK_BINARY);
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   int master = -1;
   pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
+  if (pid < 0) return "forkpty failed";
   if (pid == 0) {
     termios raw;
     ::tcgetattr(STDOUT_FILENO, &raw);
     ::cfmakeraw(&raw);
     ::tcsetattr(STDOUT_FILENO, TCSANOW, &raw);
-    if (::chdir(dir.path.c_str()) != 0) ::_exit(126);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -96,11 +97,44 @@ TEST(EndToEnd, ClearsTheScreenOfATerminal) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   ::close(master);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  exitStatus = WEXITSTATUS(status);
+  return out;
+}
+
+TEST(EndToEnd, ClearsTheScreenOfATerminal) {
+  GARNOVIK_POSIX_ONLY("terminals");
+  TempDir dir;
+  int status = -1;
+  const std::string out = onATerminal(dir.path, status);
+  EXPECT_EQ(status, 1);
   EXPECT_EQ(out,
             "\x1b[H\x1b[2J\r\n\aCan't open GARNOVIK.CFG\r\n"
             "garnovik: garnovik.cfg: No such file or directory\n")
       << visible(out);
+}
+
+// On a terminal, a control byte in a text from the host's files (here an
+// area name with ESC and BEL) is shown as \xNN, so that it cannot act on the
+// screen; the program's own screen clearing, bell and line breaks stay, and
+// the listing keeps the name's bytes. Through a pipe the console keeps them.
+TEST(EndToEnd, ATerminalSeesControlBytesOfHostTextEscaped) {
+  GARNOVIK_POSIX_ONLY("terminals");
+  HomeNode node;
+  node.config = configFile("Board", "Y", "Y", "", "", "LIST.TXT", "Y");
+  node.areas = {"A\x1b[2J\aB"};
+  node.files.resize(1);
+  node.files[0].name = "ONE.ZIP";
+  TestDrive drive(node);
+  int status = -1;
+  const std::string out = onATerminal(drive.home, status);
+  EXPECT_EQ(status, 0) << visible(out);
+  EXPECT_EQ(out.rfind("\x1b[H\x1b[2J", 0), 0u) << visible(out);
+  EXPECT_NE(out.find("Processing Area   1, A\\x1b[2J\\x07B"), std::string::npos) << visible(out);
+  EXPECT_EQ(out.find('\a'), std::string::npos) << visible(out);
+  EXPECT_NE(readFile(drive.home + "/LIST.TXT").find("A\x1b[2J\aB"), std::string::npos);
+  ProcessResult piped = drive.run(GARNOVIK_BINARY);
+  EXPECT_NE(piped.out.find("Processing Area   1, A\x1b[2J\aB"), std::string::npos)
+      << visible(piped.out);
 }
 
 // Each failure: its console text exactly as it always was, and one line on

@@ -288,6 +288,7 @@ int runProgram(int argc, char** argv) {
       break;
     }
   }
+  setConsoleEscapesControlBytes(consoleIsTerminal());
   holdRunFolder();
   installListingSignalHandlers();
   try {

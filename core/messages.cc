@@ -83,7 +83,17 @@ MessageParts splitMessage(std::string_view message) {
   return parts;
 }
 
-std::string fillMessage(std::string_view message, std::string_view text) {
+namespace {
+bool gConsoleEscapes = false;
+}  // namespace
+
+void setConsoleEscapesControlBytes(bool escapes) { gConsoleEscapes = escapes; }
+
+bool consoleEscapesControlBytes() { return gConsoleEscapes; }
+
+std::string fillMessage(std::string_view message, std::string_view given) {
+  const std::string escaped = gConsoleEscapes ? escapedControlBytes(given) : std::string();
+  const std::string_view text = gConsoleEscapes ? std::string_view(escaped) : given;
   MessageParts parts = splitMessage(message);
   std::string filled(parts.before);
   if (text.size() < parts.width) filled.append(parts.width - text.size(), ' ');

@@ -71,8 +71,16 @@ inline constexpr const char* kFailureMessages[] = {
 };
 inline constexpr const char* kRunLines[] = {kReadingLine, kProcessingLine, kListingIsLine};
 
+// Whether the console is a terminal, where a control byte in a text the
+// program did not write itself (a name, a path) is shown as \xNN rather than
+// acting on the screen; its own bells and line breaks stay. Set once as the
+// run starts; off, the console keeps every byte.
+void setConsoleEscapesControlBytes(bool escapes);
+bool consoleEscapesControlBytes();
+
 // The message with its directives ("%s", "%d", "%3d": text right-aligned in
-// that width) replaced by the texts in order.
+// that width) replaced by the texts in order (escaped as above where the
+// console is a terminal).
 std::string fillMessage(std::string_view message, std::string_view text);
 std::string fillMessage(std::string_view message, std::string_view first, std::string_view second);
 

@@ -81,7 +81,22 @@ void consoleError(std::string_view text) {
 void consoleWriteMessage(std::string_view message, std::string_view text) {
   MessageParts parts = splitMessage(message);
   consoleWrite(parts.before);
-  consoleWrite(text);
+  if (!consoleEscapesControlBytes()) {
+    consoleWrite(text);
+  } else {
+    // A byte at a time where it must be escaped, allocating nothing.
+    static const char kHex[] = "0123456789abcdef";
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte >= 32 && byte != 127) continue;
+      consoleWrite(text.substr(start, i - start));
+      const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+      consoleWrite(std::string_view(escaped, sizeof escaped));
+      start = i + 1;
+    }
+    consoleWrite(text.substr(start));
+  }
   consoleWrite(parts.after);
 }
 

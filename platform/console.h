@@ -31,6 +31,9 @@ void consoleWriteMessage(std::string_view message, std::string_view text);
 // 32, and 127) is written as \xNN. Standard output never sees it.
 void consoleError(std::string_view text);
 
+// Whether standard output is a terminal (Windows: a console).
+bool consoleIsTerminal();
+
 // Clears the screen when standard output is a terminal (ESC [ H ESC [ 2 J);
 // writes nothing to a pipe or a file, so redirected output holds exactly the
 // program's own text.

@@ -50,6 +50,8 @@ void ensureStandardDescriptors() {
   }
 }
 
+bool consoleIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
 void consoleClearScreen() {
   if (::isatty(STDOUT_FILENO) != 1) return;
   static const char kClear[] = "\x1b[H\x1b[2J";

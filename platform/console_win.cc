@@ -47,6 +47,11 @@ void ensureStandardDescriptors() {
   // handle leaves null.
 }
 
+bool consoleIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 void consoleClearScreen() {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info;
