@@ -9,6 +9,7 @@
 #include "app/banner.h"
 #include "catalogue/name_order.h"
 #include "catalogue/record_selection.h"
+#include "core/dos_text.h"
 #include "core/failure.h"
 #include "core/messages.h"
 #include "hostdata/catalogue.h"
@@ -37,14 +38,6 @@ void printWarning(const std::string& warning) {
 
 char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
-  }
-  return true;
-}
-
 // The drive a DOS path names ("D:"), or "" when it names none.
 std::string driveOf(std::string_view dosPath) {
   size_t at = dosPath.find_first_not_of(" \t");
@@ -68,14 +61,13 @@ std::string otherDriveWarning(const RunState& state) {
          "); it is written under the catalogue's drive all the same";
 }
 
-// Another name in the run's folder that differs from the one read only in
-// case: the line that names both, or "".
-std::string caseVariantWarning(std::string_view dosName, const std::string& read) {
-  std::vector<std::string> names;
-  if (!listNames(std::string(), names)) return std::string();
+// Another name among the run folder's names that differs from the one read
+// only in case: the line that names both, or "".
+std::string caseVariantWarning(const std::vector<std::string>& names, std::string_view dosName,
+                               const std::string& read) {
   std::string others;
   for (const std::string& name : names) {
-    if (name == read || !sameIgnoringCase(name, dosName)) continue;
+    if (name == read || !equalsIgnoringAsciiCase(name, dosName)) continue;
     others += (others.empty() ? "" : ", ") + name;
   }
   if (others.empty()) return std::string();
@@ -199,14 +191,18 @@ void readInputs(RunState& state) {
   const std::string& path = listingPath(state.config);
   // The listing's name is known: an interrupt from here on says it was not written.
   prepareInterruptMessage(path, path);
-  printWarning(caseVariantWarning("garnovik.cfg", state.configName));
+  // The run folder's names, listed once for the warnings about names that
+  // differ only in case (none where it cannot be listed).
+  std::vector<std::string> names;
+  listNames(std::string(), names);
+  printWarning(caseVariantWarning(names, "garnovik.cfg", state.configName));
   printWarnings(switchWarnings(state.config, state.configName));
   printWarnings(areaListWarnings(state.config, state.configName));
   buildIncludeMap(state.config, state.include);
   {
     InputFile fileArea;
     openHostFile(fileArea, "filearea.dat", "FILEAREA.DAT", kCantOpenFileArea, state);
-    printWarning(caseVariantWarning("filearea.dat", fileArea.shownPath));
+    printWarning(caseVariantWarning(names, "filearea.dat", fileArea.shownPath));
     readAreas(fileArea, state.areas);
   }
   printWarning(noAreaSelectedWarning(state.config, state.include, state.areas.count,
@@ -223,7 +219,7 @@ void readInputs(RunState& state) {
                                          others + " may write it, which a run that stays root "
                                                   "does not read: " + actAsBoardUserFix()));
     }
-    printWarning(caseVariantWarning("makewild.dat", makewild.shownPath));
+    printWarning(caseVariantWarning(names, "makewild.dat", makewild.shownPath));
     state.catalogueDosPath = readCataloguePath(makewild);
   }
   printWarning(otherDriveWarning(state));

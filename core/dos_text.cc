@@ -54,4 +54,23 @@ size_t putDosTextInto(std::string_view& text, char* out, size_t room) {
   return used;
 }
 
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+char* putEscapedByte(char* p, unsigned char byte) {
+  static const char kHex[] = "0123456789abcdef";
+  p[0] = '\\';
+  p[1] = 'x';
+  p[2] = kHex[byte >> 4];
+  p[3] = kHex[byte & 15];
+  return p + 4;
+}
+
 }  // namespace garnovik

@@ -34,6 +34,18 @@ size_t putDosTextInto(std::string_view& text, char* out, size_t room);
 // already standing before a line feed, is copied as it is.
 void appendDosText(std::string& out, std::string_view text);
 
+// Whether two names are equal without regard to case, as DOS compares them:
+// the ASCII letters only.
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// A control byte (below 32, and 127) in a text the program did not write
+// itself is shown as \xNN wherever it could act on a terminal or split a
+// line; bytes from 128 up are the board's code page and stay.
+inline bool isControlByte(unsigned char byte) { return byte < 32 || byte == 127; }
+
+// Writes the 4 bytes "\xNN" of byte at p and returns their end.
+char* putEscapedByte(char* p, unsigned char byte);
+
 }  // namespace garnovik
 
 #endif  // GARNOVIK_CORE_DOS_TEXT_H_

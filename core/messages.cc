@@ -1,5 +1,7 @@
 #include "core/messages.h"
 
+#include "core/dos_text.h"
+
 namespace garnovik {
 namespace {
 
@@ -50,15 +52,13 @@ const char* ownReasonText(int code) {
 }
 
 std::string escapedControlBytes(std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
+    if (isControlByte(byte)) {
+      char escaped[4];
+      out.append(escaped, static_cast<size_t>(putEscapedByte(escaped, byte) - escaped));
     } else {
       out += c;
     }

@@ -1,5 +1,6 @@
 #include "dospath/dos_path.h"
 
+#include "core/dos_text.h"
 #include "core/messages.h"
 #include "platform/file_system.h"
 #include "platform/identity.h"
@@ -10,16 +11,6 @@ namespace {
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  }
-  return true;
-}
 
 // The first entry in byte order of names that equals name without regard to
 // case and passes the test; empty when none does.

@@ -56,7 +56,6 @@ void consoleError(std::string_view text) {
   // that none reaches a terminal or a log raw and a reason stays one line.
   // Bytes from 128 up are the board's code page and pass as they are. Through
   // a small buffer: reporting that memory ran out must not need memory.
-  static const char kHex[] = "0123456789abcdef";
   char buffer[256];
   size_t used = 0;
   for (char c : text) {
@@ -65,11 +64,8 @@ void consoleError(std::string_view text) {
       used = 0;
     }
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) {
-      buffer[used++] = '\\';
-      buffer[used++] = 'x';
-      buffer[used++] = kHex[byte >> 4];
-      buffer[used++] = kHex[byte & 15];
+    if (isControlByte(byte)) {
+      used = static_cast<size_t>(putEscapedByte(buffer + used, byte) - buffer);
     } else {
       buffer[used++] = c;
     }
@@ -85,14 +81,13 @@ void consoleWriteMessage(std::string_view message, std::string_view text) {
     consoleWrite(text);
   } else {
     // A byte at a time where it must be escaped, allocating nothing.
-    static const char kHex[] = "0123456789abcdef";
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
       const auto byte = static_cast<unsigned char>(text[i]);
-      if (byte >= 32 && byte != 127) continue;
+      if (!isControlByte(byte)) continue;
       consoleWrite(text.substr(start, i - start));
-      const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-      consoleWrite(std::string_view(escaped, sizeof escaped));
+      char escaped[4];
+      consoleWrite(std::string_view(escaped, static_cast<size_t>(putEscapedByte(escaped, byte) - escaped)));
       start = i + 1;
     }
     consoleWrite(text.substr(start));

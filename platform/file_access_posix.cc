@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,14 +134,11 @@ namespace garnovik {
 std::string whoElseMayWrite(const InputFile& file) {
   EntryFacts facts;
   facts.owner = file.owner;
+  facts.group = file.group;
   facts.mode = file.mode;
   facts.extendedAcl = file.extendedAcl;
-  if (!othersMayWrite(facts)) return std::string();
-  if ((file.mode & kModeOtherWrite) != 0 || file.extendedAcl) return "others";
-  errno = 0;
-  group* entry = ::getgrgid(static_cast<gid_t>(file.group));
-  return "the group " + (entry != nullptr ? std::string(entry->gr_name)
-                                          : std::to_string(file.group));
+  const std::string who = othersWhoMayWrite(facts);
+  return who.empty() || who == "others" ? who : "the group " + who;
 }
 
 }  // namespace garnovik

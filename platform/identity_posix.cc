@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/dos_text.h"
 #include "core/messages.h"
 #include "platform/file_system.h"
 #include "platform/identity.h"
@@ -18,16 +19,6 @@
 
 namespace garnovik {
 namespace {
-
-bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // Where the name garnovik.cfg leads in a run folder that only root may
 // write: the exact name first, then its case variants in byte order, the
@@ -46,7 +37,7 @@ ConfigWay findConfigWay() {
   std::sort(names.begin(), names.end());
   std::vector<std::string> candidates{std::string(kName)};
   for (const std::string& name : names) {
-    if (name != kName && sameIgnoringAsciiCase(name, kName)) candidates.push_back(name);
+    if (name != kName && equalsIgnoringAsciiCase(name, kName)) candidates.push_back(name);
   }
   ConfigWay way;
   for (const std::string& name : candidates) {
@@ -63,12 +54,6 @@ ConfigWay findConfigWay() {
     return way;
   }
   return way;
-}
-
-std::string groupName(long long gid) {
-  errno = 0;
-  group* entry = ::getgrgid(static_cast<gid_t>(gid));
-  return entry != nullptr ? std::string(entry->gr_name) : "group " + std::to_string(gid);
 }
 
 // The groups the password entry gives user: its own group and every group
@@ -204,10 +189,8 @@ bool settleIdentity(std::string& failure) {
     setRunStaysRoot(false);
     return actAs(folder.owner, "the owner of the run's folder", failure);
   }
-  if (othersMayWrite(folder)) {
-    const bool groupAlone = (folder.mode & (kModeGroupWrite | kModeOtherWrite)) == kModeGroupWrite &&
-                            !folder.extendedAcl;
-    const std::string who = groupAlone ? groupName(folder.group) : "others";
+  const std::string who = othersWhoMayWrite(folder);
+  if (!who.empty()) {
     failure = "the home node is root's and " + who + " may write it: give it to the board's user "
               "(`chown USER " + shownRunFolder() + "`) or run the job as that user";
     return false;

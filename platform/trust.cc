@@ -66,29 +66,45 @@ long long userIdOption(std::string_view options) {
 
 }  // namespace
 
+bool parseFuseMount(std::string_view line, FuseMount& mount) {
+  // ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE SUPER
+  size_t at = 0;
+  nextField(line, at);
+  nextField(line, at);
+  const std::string_view device = nextField(line, at);
+  const size_t colon = device.find(':');
+  unsigned long long major = 0;
+  unsigned long long minor = 0;
+  if (colon == std::string_view::npos || !parseNumber(device.substr(0, colon), major) ||
+      !parseNumber(device.substr(colon + 1), minor)) {
+    return false;
+  }
+  std::string_view field;
+  do {
+    field = nextField(line, at);
+  } while (!field.empty() && field != "-");
+  if (field.empty()) return false;
+  const std::string_view type = nextField(line, at);
+  nextField(line, at);
+  const std::string_view super = nextField(line, at);
+  if (type != "fuse" && type != "fuseblk" && type.substr(0, 5) != "fuse.") return false;
+  mount.major = static_cast<unsigned long>(major);
+  mount.minor = static_cast<unsigned long>(minor);
+  mount.owner = userIdOption(super);
+  return true;
+}
+
 long long fuseMountOwner(std::string_view mountinfo, unsigned long major, unsigned long minor) {
-  const std::string device = std::to_string(major) + ":" + std::to_string(minor);
   size_t lineStart = 0;
   while (lineStart < mountinfo.size()) {
     size_t lineEnd = mountinfo.find('\n', lineStart);
     if (lineEnd == std::string_view::npos) lineEnd = mountinfo.size();
-    std::string_view line = mountinfo.substr(lineStart, lineEnd - lineStart);
+    FuseMount mount;
+    if (parseFuseMount(mountinfo.substr(lineStart, lineEnd - lineStart), mount) &&
+        mount.major == major && mount.minor == minor) {
+      return mount.owner;
+    }
     lineStart = lineEnd + 1;
-    // ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE SUPER
-    size_t at = 0;
-    nextField(line, at);
-    nextField(line, at);
-    if (nextField(line, at) != device) continue;
-    std::string_view field;
-    do {
-      field = nextField(line, at);
-    } while (!field.empty() && field != "-");
-    if (field.empty()) continue;
-    std::string_view type = nextField(line, at);
-    nextField(line, at);
-    std::string_view super = nextField(line, at);
-    if (type != "fuse" && type != "fuseblk" && type.substr(0, 5) != "fuse.") continue;
-    return userIdOption(super);
   }
   return -1;
 }

@@ -49,9 +49,20 @@ bool isRootHeldStep(bool heldSoFar, const EntryFacts& folder, const EntryFacts& 
 // and root's or the run user's own.
 bool isTrustedDriveFolder(const EntryFacts& above, const EntryFacts& folder, long long runUser);
 
+// A FUSE mount as one line of /proc/self/mountinfo gives it: its device
+// and the user who mounted it (its user_id= option; -1 when it does not say).
+struct FuseMount {
+  unsigned long major = 0;
+  unsigned long minor = 0;
+  long long owner = -1;
+};
+
+// Whether line is a FUSE mount's, and which.
+bool parseFuseMount(std::string_view line, FuseMount& mount);
+
 // The user who mounted the FUSE file system of device major:minor, from the
-// text of /proc/self/mountinfo (its user_id= option); -1 when that device is
-// no FUSE mount or the text does not say.
+// whole text of mountinfo; -1 when that device is no FUSE mount or the text
+// does not say.
 long long fuseMountOwner(std::string_view mountinfo, unsigned long major, unsigned long minor);
 
 }  // namespace garnovik

@@ -3,13 +3,14 @@
 #include "platform/linux_calls.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/types.h>
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/sysmacros.h>
 #endif
 
-#include <stdexcept>
+#include <cerrno>
 #include <string>
 
 namespace garnovik {
@@ -25,11 +26,10 @@ MountOwner gMounts[kMaxMounts];
 int gMountCount = 0;
 bool gMountsLoaded = false;
 
-enum class StaysRoot { kUnsettled, kYes, kNo };
-StaysRoot gStaysRoot = StaysRoot::kUnsettled;
+bool gStaysRoot = false;
 
 #if defined(__linux__)
-// The FUSE lines of mountinfo, read whole (it is small), each device once.
+// The FUSE mounts of mountinfo, read whole (it is small).
 void readMountinfo() {
   int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
@@ -45,25 +45,16 @@ void readMountinfo() {
   while (at < text.size() && gMountCount < kMaxMounts) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + at, end - at);
+    FuseMount mount;
+    if (parseFuseMount(std::string_view(text.data() + at, end - at), mount)) {
+      gMounts[gMountCount].device =
+          static_cast<unsigned long long>(makedev(mount.major, mount.minor));
+      // A FUSE mount that does not say who mounted it counts as nobody's
+      // trusted: an owner no run acts as.
+      gMounts[gMountCount].owner = mount.owner >= 0 ? mount.owner : 0x7fffffffLL;
+      ++gMountCount;
+    }
     at = end + 1;
-    if (line.find(" - fuse") == std::string_view::npos) continue;
-    // ID PARENT MAJOR:MINOR ...
-    size_t first = line.find(' ');
-    size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
-    if (second == std::string_view::npos) continue;
-    size_t third = line.find(' ', second + 1);
-    std::string_view device = line.substr(second + 1, third - second - 1);
-    size_t colon = device.find(':');
-    if (colon == std::string_view::npos) continue;
-    unsigned long major = std::stoul(std::string(device.substr(0, colon)));
-    unsigned long minor = std::stoul(std::string(device.substr(colon + 1)));
-    long long owner = fuseMountOwner(line, major, minor);
-    gMounts[gMountCount].device = static_cast<unsigned long long>(makedev(major, minor));
-    // A FUSE mount that does not say who mounted it counts as nobody's
-    // trusted: an owner no run acts as.
-    gMounts[gMountCount].owner = owner >= 0 ? owner : 0x7fffffffLL;
-    ++gMountCount;
   }
 }
 #endif
@@ -74,12 +65,7 @@ void loadMountOwners() {
   if (gMountsLoaded) return;
   gMountsLoaded = true;
 #if defined(__linux__)
-  try {
-    readMountinfo();
-  } catch (const std::invalid_argument&) {
-    // A line that is not as the kernel writes it: the owners read so far.
-  } catch (const std::out_of_range&) {
-  }
+  readMountinfo();
 #endif
 }
 
@@ -105,6 +91,14 @@ EntryFacts factsOfOpen(int fd, const struct stat& st) {
   return facts;
 }
 
+std::string othersWhoMayWrite(const EntryFacts& entry) {
+  if (!othersMayWrite(entry)) return std::string();
+  if ((entry.mode & kModeOtherWrite) != 0 || entry.extendedAcl) return "others";
+  errno = 0;
+  const group* named = ::getgrgid(static_cast<gid_t>(entry.group));
+  return named != nullptr ? std::string(named->gr_name) : std::to_string(entry.group);
+}
+
 bool isSharedFolder(const struct stat& folder) { return isSharedFolder(factsOf(folder)); }
 
 bool isTrustedEntry(const struct stat& folder, const struct stat& entry) {
@@ -115,10 +109,8 @@ bool isTrustedDriveFolder(const struct stat& above, const struct stat& folder) {
   return isTrustedDriveFolder(factsOf(above), factsOf(folder), static_cast<long long>(::geteuid()));
 }
 
-bool runStaysRoot() {
-  return gStaysRoot == StaysRoot::kYes;
-}
+bool runStaysRoot() { return gStaysRoot; }
 
-void setRunStaysRoot(bool stays) { gStaysRoot = stays ? StaysRoot::kYes : StaysRoot::kNo; }
+void setRunStaysRoot(bool stays) { gStaysRoot = stays; }
 
 }  // namespace garnovik
