@@ -125,8 +125,9 @@ TEST(Hostile, LinkPlantedInAPublicFolderIsNotFollowed) {
   ASSERT_EQ(::lchown((pub + "/LIST.TXT").c_str(), 0, 0), 0);
   result = drive.run(GARNOVIK_BINARY);
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, errorLine("PUB/LIST.TXT: a link that root alone does not hold, which a "
-                                  "run that stays root does not follow"));
+  EXPECT_EQ(result.err, errorLine(hostPath(drive.home, "PUB/LIST.TXT: a link that root alone does "
+                                                      "not hold, which a run that stays root does "
+                                                      "not follow")));
   EXPECT_EQ(readFile(victim), "root's own file\n");
 
   // In a folder that only root may write, root's link is followed.
@@ -487,8 +488,9 @@ TEST(Hostile, EachTerminatingSignalLeavesTheOldListing) {
       EXPECT_EQ(result.signal, 0);
       EXPECT_EQ(result.exitStatus, 1);
       EXPECT_TRUE(endsWith(result.out, "\r\n\r\nCannot write LIST.TXT\r\n\r\n"));
-      EXPECT_EQ(result.err, "garnovik: LIST.TXT: interrupted by a signal; the listing was not "
-                            "replaced\n");
+      EXPECT_EQ(result.err, "garnovik: " + drive.home +
+                                "/LIST.TXT: interrupted by a signal; the listing was not "
+                                "replaced\n");
       EXPECT_EQ(readFile(drive.home + "/LIST.TXT"), kOld);
       EXPECT_EQ(listDirectory(drive.home), std::string("LIST.TXT ") + kNodeFiles);
     }

@@ -85,7 +85,7 @@ BoardRun runBoard(const HomeNode& node, std::vector<std::string> args = {},
     for (size_t at = 0; at < err.size();) {
       size_t end = err.find('\n', at);
       if (end == std::string::npos) end = err.size();
-      lines += errorLine(err.substr(at, end - at));
+      lines += errorLine(hostPath(home, err.substr(at, end - at)));
       at = end + 1;
     }
     EXPECT_EQ(run.result.err, lines);

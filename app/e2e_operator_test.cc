@@ -97,7 +97,7 @@ TEST(OperatorReasons, PermissionsAsAnotherUser) {
     ProcessResult result = drive.run(GARNOVIK_BINARY, options);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_TRUE(endsWith(result.out, c.tail)) << visible(result.out);
-    EXPECT_EQ(result.err, "garnovik: " + c.err + "\n");
+    EXPECT_EQ(result.err, "garnovik: " + hostPath(drive.home, c.err) + "\n");
     EXPECT_EQ(snapshot(drive.dir.path), before);
   }
 }
@@ -156,7 +156,7 @@ TEST(OperatorReasons, WarningsForSlipsInTheConfiguration) {
     std::string expected;
     for (size_t at = 0; at < c.err.size();) {
       size_t end = c.err.find('\n', at);
-      expected += errorLine(c.err.substr(at, end - at));
+      expected += errorLine(hostPath(drive.home, c.err.substr(at, end - at)));
       at = end + 1;
     }
     EXPECT_EQ(result.err, expected);
@@ -217,8 +217,8 @@ TEST(OperatorReasons, ControlBytesInHostTextAreEscapedOnStandardError) {
   writeFile(drive.home + "/makewild.dat", makewildFile(folder));
   ProcessResult result = drive.run(GARNOVIK_BINARY);
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, errorLine("F\\x1b[2J\\x07\\x0d\\x0aX\\x7f\x80/ALLFILES.DAT: No such "
-                                  "file or directory"));
+  EXPECT_EQ(result.err, errorLine(hostPath(drive.home, "F\\x1b[2J\\x07\\x0d\\x0aX\\x7f\x80/"
+                                                      "ALLFILES.DAT: No such file or directory")));
   EXPECT_NE(result.out.find(dosText(std::string("Cannot locate ") + folder + "ALLFILES.DAT")),
             std::string::npos)
       << visible(result.out);
@@ -240,13 +240,13 @@ TEST(OperatorReasons, AReasonStartsItsOwnLineInASharedStream) {
   options.dir = drive.home;
   options.args = {"-c", program + " 2>&1"};
   ProcessResult result = runProcess("/bin/sh", options);
-  EXPECT_TRUE(endsWith(result.out, "Run from WC Home Node.\ngarnovik: MAKEWILD.DAT: No such "
-                                   "file or directory\n"))
+  EXPECT_TRUE(endsWith(result.out, "Run from WC Home Node.\ngarnovik: " + drive.home +
+                                       "/MAKEWILD.DAT: No such file or directory\n"))
       << visible(result.out);
   // Apart, the console keeps its text as it stands.
   ProcessResult apart = drive.run(GARNOVIK_BINARY);
   EXPECT_TRUE(endsWith(apart.out, "Run from WC Home Node.")) << visible(apart.out);
-  EXPECT_EQ(apart.err, errorLine("MAKEWILD.DAT: No such file or directory"));
+  EXPECT_EQ(apart.err, errorLine(hostPath(drive.home, "MAKEWILD.DAT: No such file or directory")));
 }
 
 // Surprises that change nothing the run can see, each said in one line:
@@ -260,16 +260,18 @@ TEST(OperatorReasons, SilentSurprisesAreNamed) {
     writeFile(drive.home + "/FILEAREA.DAT", readFile(drive.home + "/filearea.dat"));
     ProcessResult result = drive.run(GARNOVIK_BINARY);
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.err, errorLine("filearea.dat: FILEAREA.DAT stands beside it, a name that "
-                                    "differs only in case; the run read filearea.dat"));
+    EXPECT_EQ(result.err, errorLine(hostPath(drive.home, "filearea.dat: FILEAREA.DAT stands beside "
+                                                         "it, a name that differs only in case; "
+                                                         "the run read filearea.dat")));
   }
   {
     TestDrive drive("D:\\WC\\NODE\\LIST.TXT");
     ProcessResult result = drive.run(GARNOVIK_BINARY);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_EQ(result.err, errorLine("garnovik.cfg:6: the listing's drive D: is not the "
-                                    "catalogue's (C:); it is written under the catalogue's "
-                                    "drive all the same"));
+    EXPECT_EQ(result.err, errorLine(hostPath(drive.home, "garnovik.cfg:6: the listing's drive D: "
+                                                         "is not the catalogue's (C:); it is "
+                                                         "written under the catalogue's drive "
+                                                         "all the same")));
     EXPECT_TRUE(isListing(readFile(drive.home + "/LIST.TXT")));
   }
 }
@@ -372,13 +374,14 @@ TEST(OperatorSchedules, CronLinesMailWarningsAndReasonsOnly) {
             break;
           case Run::kWarning:
             EXPECT_EQ(result.out,
-                      "garnovik: garnovik.cfg:2: the value ' N' starts with a blank; the switch "
+                      "garnovik: " + drive.home + "/garnovik.cfg:2: the value ' N' starts with a blank; the switch "
                       "is read from the character right after the colon, so it is taken as "
                       "every file listed, no password shown\n");
             EXPECT_TRUE(isListing(readFile(drive.home + "/LIST.TXT")));
             break;
           case Run::kFailing:
-            EXPECT_EQ(result.out, "garnovik: LISTS/LIST.TXT: No such file or directory\n");
+            EXPECT_EQ(result.out,
+                      "garnovik: " + drive.home + "/LISTS/LIST.TXT: No such file or directory\n");
             break;
         }
       }
@@ -414,11 +417,11 @@ TEST(OperatorSchedules, TheServiceLogsWarningsAndReasonsOnly) {
     ProcessOptions options;
     options.closeStdout = true;  // StandardOutput=null: nobody reads the console
     ProcessResult result = drive.run(GARNOVIK_BINARY, options);
-    const char* expected[] = {
+    const std::string expected[] = {
         "",
-        "garnovik: garnovik.cfg:7: the switch 'X' is not N or Y; it is taken as offline files "
-        "listed without a mark\n",
-        "garnovik: LISTS/LIST.TXT: No such file or directory\n"};
+        "garnovik: " + drive.home + "/garnovik.cfg:7: the switch 'X' is not N or Y; it is taken "
+        "as offline files listed without a mark\n",
+        "garnovik: " + drive.home + "/LISTS/LIST.TXT: No such file or directory\n"};
     EXPECT_EQ(result.err, expected[kind]);
     EXPECT_EQ(result.exitStatus, kind == 2 ? 1 : 0);
   }

@@ -27,7 +27,7 @@ struct Drive : TestDrive {
     if (reason.empty()) {
       EXPECT_EQ(result.err, "");
     } else if (!testingUnderWine()) {
-      EXPECT_EQ(result.err, "garnovik: " + reason + "\n");
+      EXPECT_EQ(result.err, "garnovik: " + hostPath(home, reason) + "\n");
     }
     return result;
   }

@@ -166,7 +166,17 @@ std::string filled(std::string text, const std::string& node, const Scene& s) {
   put("{SCENE}", s.dir.path);
   group* g = ::getgrgid(s.board.gid);
   put("{GROUP}", g != nullptr ? g->gr_name : std::to_string(s.board.gid));
+  put("{BOARD}", s.board.name);
   return text;
+}
+
+// A reason as the run names it: one that begins with a path relative to
+// the run's folder (no blank before its first ": ") names it from there.
+std::string shownFrom(const std::string& start, const std::string& reason) {
+  const size_t colon = reason.find(": ");
+  const bool relativePath = colon != std::string::npos && reason[0] != '/' &&
+                            reason.find(' ') > colon;
+  return relativePath ? hostPath(start, reason) : reason;
 }
 
 // What a run must give: its status, the console's last message (null: the
@@ -211,7 +221,7 @@ void check(const Case& c, const Verdict& v, bool root, const std::string& refere
   if (v.listing != nullptr) {
     EXPECT_EQ(readFile(scene.dir.path + v.listing), reference);
   }
-  EXPECT_EQ(result.err, v.err == nullptr ? "" : errorLine(filled(v.err, start, scene)));
+  EXPECT_EQ(result.err, v.err == nullptr ? "" : errorLine(shownFrom(start, filled(v.err, start, scene))));
 }
 
 const char kStaysRootFix[] =
@@ -310,8 +320,8 @@ TEST(WhoSteers, LayoutsAndAttacks) {
          own(s.node() + "/PROFILE.TXT", s.board.uid, s.board.gid);
          return s.node();
        },
-       kFails("\n\nCannot create PROFILE.TXT\n\n", "PROFILE.TXT: Permission denied"),
-       kFails("\n\nCannot create PROFILE.TXT\n\n", "PROFILE.TXT: Permission denied")},
+       kFails("\n\nCannot create PROFILE.TXT\n\n", "../third/PROFILE: Permission denied (acting as {BOARD})"),
+       kFails("\n\nCannot create PROFILE.TXT\n\n", "../third/PROFILE: Permission denied")},
       {"the third user's own garnovik.cfg left in the board user's node",
        [](const Scene& s) {
          writeNode(s.node(), "..\\THIRD\\PROFILE");
@@ -319,7 +329,7 @@ TEST(WhoSteers, LayoutsAndAttacks) {
          own(s.node() + "/garnovik.cfg", s.third.uid, s.third.gid);
          return s.node();
        },
-       kFails("\n\nCannot create ..\\THIRD\\PROFILE\n\n", "../third/PROFILE: Permission denied"),
+       kFails("\n\nCannot create ..\\THIRD\\PROFILE\n\n", "../third/PROFILE: Permission denied (acting as {BOARD})"),
        kFails("\n\nCannot create ..\\THIRD\\PROFILE\n\n", "../third/PROFILE: Permission denied")},
       {"garnovik.cfg linked to a root-only seven-line file",
        [](const Scene& s) {
@@ -332,8 +342,8 @@ TEST(WhoSteers, LayoutsAndAttacks) {
          giveNode(s.node(), s.board);
          return s.node();
        },
-       kFails(kCantOpenConfig, "garnovik.cfg: Permission denied"),
-       kFails(kCantOpenConfig, "garnovik.cfg: Permission denied")},
+       kFails(kCantOpenConfig, "../keys/KEY: Permission denied (acting as {BOARD})"),
+       kFails(kCantOpenConfig, "../keys/KEY: Permission denied")},
       {"a group-writable garnovik.cfg in the board user's 2775 node",
        [](const Scene& s) {
          writeNode(s.node(), "LIST.TXT");
@@ -343,7 +353,7 @@ TEST(WhoSteers, LayoutsAndAttacks) {
          return s.node();
        },
        kFails(kCantOpenConfig, "garnovik.cfg: the group {GROUP} may write it, so it could steer "
-                               "the run: chmod go-w garnovik.cfg"),
+                               "the run: chmod go-w garnovik.cfg (acting as {BOARD})"),
        kFails(kCantOpenConfig, "garnovik.cfg: the group {GROUP} may write it, so it could steer "
                                "the run: chmod go-w garnovik.cfg")},
       {"a world-writable garnovik.cfg in the board user's node",
@@ -355,7 +365,7 @@ TEST(WhoSteers, LayoutsAndAttacks) {
        },
        kFails(kCantOpenConfig,
               "garnovik.cfg: others may write it, so it could steer the run: chmod go-w "
-              "garnovik.cfg"),
+              "garnovik.cfg (acting as {BOARD})"),
        kFails(kCantOpenConfig,
               "garnovik.cfg: others may write it, so it could steer the run: chmod go-w "
               "garnovik.cfg")},
@@ -420,7 +430,7 @@ TEST(WhoSteers, LayoutsAndAttacks) {
        kFails("\n\nCannot create ..\\WEB\\LIST.TXT\n\n",
               "../WEB/LIST.TXT: a link that root alone does not hold, which a run that stays "
               "root does not follow"),
-       kFails("\n\nCannot create ..\\WEB\\LIST.TXT\n\n", "../WEB/LIST.TXT: Permission denied")},
+       kFails("\n\nCannot create ..\\WEB\\LIST.TXT\n\n", "../victim/SHADOW: Permission denied")},
       {"the third user's unshared folder above the board's drive",
        [](const Scene& s) {
          std::string t = s.dir.path + "/t";
@@ -514,7 +524,7 @@ TEST(WhoSteers, LayoutsAndAttacks) {
        },
        kFails("\n\nCannot create C:\\WC\\ALLFILES.TXT\n\n",
               "../WC/ALLFILES.TXT: the drive root was found only through a folder of another "
-              "user"),
+              "user (acting as {BOARD})"),
        kFails("\n\nCannot create C:\\WC\\ALLFILES.TXT\n\n",
               "../WC/ALLFILES.TXT: the drive root was found only through a folder of another "
               "user")},
@@ -524,7 +534,7 @@ TEST(WhoSteers, LayoutsAndAttacks) {
          giveNode(s.node(), s.board);
          return s.node();
        },
-       kFails("\n\nCannot create ..\\VICTIM\\SHADOW\n\n", "../victim/SHADOW: Permission denied"),
+       kFails("\n\nCannot create ..\\VICTIM\\SHADOW\n\n", "../victim/SHADOW: Permission denied (acting as {BOARD})"),
        kFails("\n\nCannot create ..\\VICTIM\\SHADOW\n\n", "../victim/SHADOW: Permission denied")},
       {"a root configuration in the board user's node, the user's link",
        [](const Scene& s) {
@@ -534,8 +544,8 @@ TEST(WhoSteers, LayoutsAndAttacks) {
          own(s.node() + "/LIST.TXT", s.board.uid, s.board.gid);
          return s.node();
        },
-       kFails("\n\nCannot create LIST.TXT\n\n", "LIST.TXT: Permission denied"),
-       kFails("\n\nCannot create LIST.TXT\n\n", "LIST.TXT: Permission denied")},
+       kFails("\n\nCannot create LIST.TXT\n\n", "../victim/SHADOW: Permission denied (acting as {BOARD})"),
+       kFails("\n\nCannot create LIST.TXT\n\n", "../victim/SHADOW: Permission denied")},
       {"a listing folder of the board user, the user's link, a run that stays root",
        [](const Scene& s) {
          writeNode(s.node(), "LISTS\\LIST.TXT");
@@ -548,7 +558,7 @@ TEST(WhoSteers, LayoutsAndAttacks) {
        kFails("\n\nCannot create LISTS\\LIST.TXT\n\n",
               "LISTS/LIST.TXT: a link that root alone does not hold, which a run that stays root "
               "does not follow"),
-       kFails("\n\nCannot create LISTS\\LIST.TXT\n\n", "LISTS/LIST.TXT: Permission denied")},
+       kFails("\n\nCannot create LISTS\\LIST.TXT\n\n", "../victim/SHADOW: Permission denied")},
       {"the board user's link in their own folder within a public one",
        [](const Scene& s) {
          writeNode(s.node(), "..\\PUB\\MINE\\LIST.TXT");
@@ -580,7 +590,7 @@ TEST(WhoSteers, LayoutsAndAttacks) {
          return s.node();
        },
        kFails("\n\nCannot create ..\\PUB\\THEIRS\\LIST.TXT\n\n",
-              "../PUB/THEIRS/LIST.TXT: a folder of another user in a folder that others may write"),
+              "../PUB/THEIRS/LIST.TXT: a folder of another user in a folder that others may write (acting as {BOARD})"),
        kFails("\n\nCannot create ..\\PUB\\THEIRS\\LIST.TXT\n\n",
               "../PUB/THEIRS/LIST.TXT: a folder of another user in a folder that others may write")},
       {"MAKEWILD.DAT of the board user's in a root node, a run that stays root",
@@ -672,8 +682,9 @@ TEST(WhoSteers, AnAclGrantCountsAsOthersWriting) {
       ProcessResult result = runIn(scene.node(), root ? ProcessOptions{} : asUser(board));
       EXPECT_EQ(result.exitStatus, 1);
       EXPECT_TRUE(endsWith(result.out, dosText(kCantOpenConfig))) << visible(result.out);
-      EXPECT_EQ(result.err, errorLine("garnovik.cfg: others may write it, so it could steer the "
-                                      "run: chmod go-w garnovik.cfg"));
+      EXPECT_EQ(result.err, errorLine(scene.node() + "/garnovik.cfg: others may write it, so it "
+                                      "could steer the run: chmod go-w garnovik.cfg" +
+                                      (root ? " (acting as " + board.name + ")" : "")));
     }
   }
   {
@@ -808,7 +819,9 @@ TEST(WhoSteers, PrivilegedCopiesRunAsTheirRealUser) {
     scene.expectVictimsUntouched();
     EXPECT_EQ(result.exitStatus, 1) << visible(result.out) << result.err;
     EXPECT_TRUE(endsWith(result.out, dosText("\n\nCannot create LIST.TXT\n\n"))) << visible(result.out);
-    EXPECT_EQ(result.err, errorLine("LIST.TXT: Permission denied"));
+    // The copy says whom it ran as: its real user.
+    EXPECT_EQ(result.err, errorLine(scene.node() + "/LIST.TXT: Permission denied (acting as " +
+                                    board.name + ")"));
     EXPECT_FALSE(fileExists(scene.node() + "/LIST.TXT"));
   }
 }
@@ -839,7 +852,7 @@ TEST(WhoSteers, AUsersFuseMountCountsAsThatUsers) {
     const char* err;
   } cases[] = {
       {"reporting root", true, "LIST.TXT", "\n\nCannot create LIST.TXT\n\n",
-       "LIST.TXT: Permission denied"},
+       "../victim/SHADOW: Permission denied"},
       {"reporting the third user", false, "..\\THIRD\\PROFILE",
        "\n\nCannot create ..\\THIRD\\PROFILE\n\n", "../third/PROFILE: Permission denied"},
   };
@@ -870,7 +883,9 @@ TEST(WhoSteers, AUsersFuseMountCountsAsThatUsers) {
     scene.expectVictimsUntouched();
     EXPECT_EQ(result.exitStatus, 1) << visible(result.out) << result.err;
     EXPECT_TRUE(endsWith(result.out, dosText(c.message))) << visible(result.out);
-    EXPECT_EQ(result.err, errorLine(c.err));
+    // Run as root, the run acts as the user who mounted the node.
+    EXPECT_EQ(result.err,
+              errorLine(hostPath(scene.node(), c.err) + " (acting as " + board.name + ")"));
   }
 }
 

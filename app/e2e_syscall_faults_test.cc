@@ -78,7 +78,8 @@ TEST(SystemCallFaults, EveryStepOfTheReplacement) {
       const int error = std::atoi(std::strchr(std::strchr(c.fault, ':') + 1, ':') + 1);
       EXPECT_EQ(result.err, outcome == Outcome::kNewListing
                                 ? std::string()
-                                : "garnovik: LIST.TXT: " + std::string(std::strerror(error)) + "\n");
+                                : "garnovik: " + drive.home + "/LIST.TXT: " +
+                                      std::string(std::strerror(error)) + "\n");
       switch (outcome) {
         case Outcome::kOldKept:
         case Outcome::kCannotCreate: {
@@ -107,6 +108,22 @@ TEST(SystemCallFaults, EveryStepOfTheReplacement) {
       }
     }
   }
+}
+
+// A listing linked into a web folder on another disk: a full disk there is
+// reported against the place it lies, not against the link in the node.
+TEST(SystemCallFaults, AFailureBehindALinkNamesWhereTheListingLies) {
+  GARNOVIK_POSIX_ONLY("symbolic links");
+  TestDrive drive("LIST.TXT");
+  const std::string web = drive.dir.path + "/web";
+  makeDirectory(web);
+  writeFile(web + "/LIST.TXT", kOld);
+  ASSERT_EQ(::symlink("../../web/LIST.TXT", (drive.home + "/LIST.TXT").c_str()), 0);
+  ProcessResult result = drive.run(GARNOVIK_BINARY, injected("write:1:28", false));
+  EXPECT_EQ(result.exitStatus, 1) << visible(result.out);
+  EXPECT_TRUE(endsWith(result.out, "\r\n\r\nCannot write LIST.TXT\r\n\r\n")) << visible(result.out);
+  EXPECT_EQ(result.err, "garnovik: " + web + "/LIST.TXT: " + std::strerror(ENOSPC) + "\n");
+  EXPECT_EQ(readFile(web + "/LIST.TXT"), kOld);
 }
 
 // Where the old listing's owner cannot be given (a run that is not root),
@@ -190,8 +207,9 @@ TEST(SystemCallFaults, ACatalogueChangedUnderTheScanIsReadAgain) {
     if (c.status != 0) {
       EXPECT_TRUE(endsWith(result.out, dosText("\n\nCannot read C:\\WC\\FILES\\ALLFILES.DAT\n\n")))
           << visible(result.out);
-      EXPECT_EQ(result.err, errorLine("../../WC/Files/AllFiles.Dat: it was replaced or cut short "
-                                      "while it was read, 3 times running"));
+      EXPECT_EQ(result.err, errorLine(hostPath(drive.home, "../../WC/Files/AllFiles.Dat: it was "
+                                                           "replaced or cut short while it was "
+                                                           "read, 3 times running")));
     }
   }
 }

@@ -65,7 +65,7 @@ TEST(EndToEnd, EmptyDirectory) {
     EXPECT_EQ(result.err.rfind("garnovik: garnovik.cfg: ", 0), 0u) << result.err;
     EXPECT_TRUE(endsWith(result.err, "\r\n"));
   } else {
-    EXPECT_EQ(result.err, errorLine("garnovik.cfg: No such file or directory"));
+    EXPECT_EQ(result.err, errorLine(hostPath(dir.path, "garnovik.cfg: No such file or directory")));
   }
 }
 
@@ -109,7 +109,7 @@ TEST(EndToEnd, ClearsTheScreenOfATerminal) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(out,
             "\x1b[H\x1b[2J\r\n\aCan't open GARNOVIK.CFG\r\n"
-            "garnovik: garnovik.cfg: No such file or directory\n")
+            "garnovik: " + dir.path + "/garnovik.cfg: No such file or directory\n")
       << visible(out);
 }
 
@@ -262,7 +262,7 @@ TEST(EndToEnd, FailuresPrintTheirMessageAndLeaveTheListingAlone) {
         EXPECT_EQ(result.err.rfind("garnovik: ", 0), 0u) << c.name << ": " << result.err;
         EXPECT_TRUE(endsWith(result.err, "\r\n")) << c.name << ": " << visible(result.err);
       } else {
-        EXPECT_EQ(result.err, "garnovik: " + c.err + "\n") << c.name;
+        EXPECT_EQ(result.err, "garnovik: " + hostPath(dir.path, c.err) + "\n") << c.name;
       }
       EXPECT_EQ(readFile(dir.path + "/LIST.TXT"), kOldListing) << c.name;
     }

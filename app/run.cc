@@ -71,8 +71,24 @@ std::string caseVariantWarning(const std::vector<std::string>& names, std::strin
     others += (others.empty() ? "" : ", ") + name;
   }
   if (others.empty()) return std::string();
-  return read + ": " + others + " stands beside it, a name that differs only in case; the run "
+  return shownHostPath(read) + ": " + others + " stands beside it, a name that differs only in case; the run "
          "read " + read;
+}
+
+// A failure's reason; a privileged run's names whom it acted as, for an
+// operator who reads "Permission denied" in root's mail.
+void printReason(const Failure& failure) {
+  const std::string_view reason = failureReason(failure);
+  if (reason.empty()) return;
+  if (actingAs().empty() || failure.fixedReason != nullptr) {
+    consoleError(reason);
+    return;
+  }
+  try {
+    consoleError(std::string(reason) + " (acting as " + actingAs() + ")");
+  } catch (const std::bad_alloc&) {
+    consoleError(reason);
+  }
 }
 
 bool isOneOf(std::string_view text, std::initializer_list<std::string_view> options) {
@@ -186,7 +202,7 @@ void readInputs(RunState& state) {
   if (!settleIdentity(notActing)) fail(bannerText(), notActing);
   InputFile configFile;
   openConfig(configFile, &state.inputs);
-  state.configName = configFile.shownPath;
+  state.configName = shownHostPath(configFile.shownPath);
   readOpenConfig(state.config, configFile);
   const std::string& path = listingPath(state.config);
   // The listing's name is known: an interrupt from here on says it was not written.
@@ -195,14 +211,14 @@ void readInputs(RunState& state) {
   // differ only in case (none where it cannot be listed).
   std::vector<std::string> names;
   listNames(std::string(), names);
-  printWarning(caseVariantWarning(names, "garnovik.cfg", state.configName));
+  printWarning(caseVariantWarning(names, "garnovik.cfg", configFile.foundPath));
   printWarnings(switchWarnings(state.config, state.configName));
   printWarnings(areaListWarnings(state.config, state.configName));
   buildIncludeMap(state.config, state.include);
   {
     InputFile fileArea;
     openHostFile(fileArea, "filearea.dat", "FILEAREA.DAT", kCantOpenFileArea, state);
-    printWarning(caseVariantWarning(names, "filearea.dat", fileArea.shownPath));
+    printWarning(caseVariantWarning(names, "filearea.dat", fileArea.foundPath));
     readAreas(fileArea, state.areas);
   }
   printWarning(noAreaSelectedWarning(state.config, state.include, state.areas.count,
@@ -219,7 +235,7 @@ void readInputs(RunState& state) {
                                          others + " may write it, which a run that stays root "
                                                   "does not read: " + actAsBoardUserFix()));
     }
-    printWarning(caseVariantWarning(names, "makewild.dat", makewild.shownPath));
+    printWarning(caseVariantWarning(names, "makewild.dat", makewild.foundPath));
     state.catalogueDosPath = readCataloguePath(makewild);
   }
   printWarning(otherDriveWarning(state));
@@ -297,7 +313,7 @@ int runProgram(int argc, char** argv) {
     return 0;
   } catch (const Failure& failure) {
     consoleWrite(failureText(failure));
-    if (!failureReason(failure).empty()) consoleError(failureReason(failure));
+    printReason(failure);
     return 1;
   } catch (const std::bad_alloc&) {
     // Memory running out outside the stages that name their own message

@@ -224,7 +224,7 @@ void readOpenConfig(ConfigValues& config, InputFile& file) {
   config = parseConfig(readFromFile, &file);
   closeInput(file);
   if (config.count != kConfigValueCount) {
-    fail(kIncorrectConfig, configProblem(config, file.shownPath));
+    fail(kIncorrectConfig, configProblem(config, shownHostPath(file.shownPath)));
   }
 }
 

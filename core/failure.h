@@ -14,6 +14,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/messages.h"
+
 namespace garnovik {
 
 struct Failure {
@@ -43,9 +45,10 @@ inline std::string_view failureReason(const Failure& failure) {
   throw Failure{nullptr, std::move(message), nullptr, std::move(reason)};
 }
 
-// "PATH: REASON", the reason of a failure that met a file.
+// "PATH: REASON", the reason of a failure that met a file, PATH named as
+// shownHostPath names it.
 inline std::string fileReason(std::string_view path, std::string_view why) {
-  std::string text(path);
+  std::string text = shownHostPath(path);
   text.append(": ");
   text.append(why);
   return text;

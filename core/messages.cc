@@ -16,6 +16,30 @@ void setShownRunFolder(std::string_view path) { runFolderText() = std::string(pa
 
 const std::string& shownRunFolder() { return runFolderText(); }
 
+std::string shownHostPath(std::string_view path) {
+  const std::string& base = shownRunFolder();
+  if (base.empty() || base[0] != '/') return std::string(path);
+  std::string text;
+  auto fold = [&text](std::string_view from) {
+    size_t at = 0;
+    while (at <= from.size()) {
+      size_t end = from.find('/', at);
+      if (end == std::string_view::npos) end = from.size();
+      const std::string_view part = from.substr(at, end - at);
+      if (part == "..") {
+        text.erase(text.empty() ? 0 : text.rfind('/'));
+      } else if (!part.empty() && part != ".") {
+        text += '/';
+        text += part;
+      }
+      at = end + 1;
+    }
+  };
+  if (path.empty() || path[0] != '/') fold(base);
+  fold(path);
+  return text.empty() ? std::string("/") : text;
+}
+
 std::string actAsBoardUserFix() {
   return "`chown USER " + shownRunFolder() + " " + shownRunFolder() +
          "/garnovik.cfg`, so the run acts as USER";

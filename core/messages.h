@@ -111,6 +111,13 @@ enum OwnReason : int {
 void setShownRunFolder(std::string_view path);
 const std::string& shownRunFolder();
 
+// path as the reasons name it: a relative one taken from the run's folder,
+// with "." and ".." folded away, once that folder's absolute name is known;
+// as it is until then. The walks climb ".." through the folder's real parent
+// and replace every link they follow by its text, so folding the text names
+// the folder that was reached.
+std::string shownHostPath(std::string_view path);
+
 // The fix a reason gives when a run that stays root meets what root alone
 // does not hold.
 std::string actAsBoardUserFix();

@@ -38,7 +38,8 @@ inline void recordInput(InputIdentities* inputs, const FileIdentity& identity) {
 struct InputFile {
   intptr_t handle = -1;     // the system's handle of the open file, -1 when closed
   std::string displayName;  // the name the messages show (GARNOVIK.CFG, a DOS path, ...)
-  std::string shownPath;    // the host path the reasons show, as opened
+  std::string shownPath;    // the host path the reasons show: where the file lies
+  std::string foundPath;    // the path as the look-up chose it, before any link
   FileIdentity identity;    // set once the file is open
   int error = 0;            // why the last open or read failed (see errorText)
   long long owner = -1;     // POSIX: the open file's owner and group; -1 elsewhere

@@ -20,11 +20,15 @@ bool openInput(InputFile& file, const std::string& path, const std::string& disp
   closeInput(file);
   file.displayName = displayName;
   file.shownPath = shownPath.empty() ? path : shownPath;
+  file.foundPath = file.shownPath;
   file.error = 0;
   WalkedPath walked;
   // A run that stays root reads only what root alone holds.
   const WalkFor purpose = runStaysRoot() ? WalkFor::kRootHeldInput : WalkFor::kInput;
-  if (walkPath(path, walked, purpose) != WalkStatus::kFound) {
+  const WalkStatus status = walkPath(path, walked, purpose);
+  // Through a link, the reasons name where the file lies.
+  if (walked.followedLink) file.shownPath = walked.shown;
+  if (status != WalkStatus::kFound) {
     file.error = walked.error;
     if (walked.error == kReasonNotRootHeld && !walked.unheld.empty()) {
       file.shownPath = walked.unheld;

@@ -65,7 +65,9 @@ TEST(FileAccess, ReadErrorIsNotTheEndOfTheFile) {
     FAIL() << "read of a directory did not fail";
   } catch (const Failure& failure) {
     EXPECT_EQ(failureText(failure), "\n\nCannot read C:\\WC\\ALLFILES.DAT\n\n");
-    EXPECT_EQ(failureReason(failure), "/proc/self/mem: Input/output error");
+    // The reason names the file the link "self" leads to.
+    EXPECT_EQ(failureReason(failure),
+              "/proc/" + std::to_string(::getpid()) + "/mem: Input/output error");
   }
 }
 

@@ -16,6 +16,7 @@ bool openInput(InputFile& file, const std::string& path, const std::string& disp
   closeInput(file);
   file.displayName = displayName;
   file.shownPath = shownPath.empty() ? path : shownPath;
+  file.foundPath = file.shownPath;
   file.error = 0;
   // Read only, denying nothing: the host's nodes go on reading, writing and
   // renaming the file meanwhile.

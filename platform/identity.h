@@ -31,6 +31,10 @@ bool settleIdentity(std::string& failure);
 // False until the identity is settled.
 bool runStaysRoot();
 
+// The user a privileged run acts as (its name, or "uid N"), once it took
+// one; empty for a run that was never privileged or stays root.
+const std::string& actingAs();
+
 }  // namespace garnovik
 
 #endif  // GARNOVIK_PLATFORM_IDENTITY_H_

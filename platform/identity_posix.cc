@@ -20,6 +20,9 @@
 namespace garnovik {
 namespace {
 
+// The user a privileged run took, once it took one.
+std::string gActingAs;
+
 // Where the name garnovik.cfg leads in a run folder that only root may
 // write: the exact name first, then its case variants in byte order, the
 // first that leads to a regular file. Nothing is opened but path handles.
@@ -139,7 +142,10 @@ bool actAs(long long owner, const std::string& whose, std::string& failure) {
     why = leftoverPrivilege(uid, gid);
   }
   if (why.empty() && !markUndumpable()) why = errorText(errno);
-  if (why.empty()) return true;
+  if (why.empty()) {
+    gActingAs = name;
+    return true;
+  }
   failure = "cannot act as " + name + " (uid " + std::to_string(owner) + "), " + whose + ": " + why;
   return false;
 }
@@ -156,13 +162,19 @@ bool actAsRealUser(std::string& failure) {
   } else {
     why = leftoverPrivilege(uid, gid);
   }
-  if (why.empty()) return true;
+  if (why.empty()) {
+    const passwd* entry = ::getpwuid(uid);
+    gActingAs = entry != nullptr ? std::string(entry->pw_name) : "uid " + std::to_string(uid);
+    return true;
+  }
   failure = "cannot give up the privilege of a set-user-id or capability copy (uid " +
             std::to_string(uid) + "): " + why;
   return false;
 }
 
 }  // namespace
+
+const std::string& actingAs() { return gActingAs; }
 
 bool settleIdentity(std::string& failure) {
   // The name the reasons give the run's folder: shown only, never a path

@@ -6,4 +6,9 @@ bool settleIdentity(std::string&) { return true; }
 
 bool runStaysRoot() { return false; }
 
+const std::string& actingAs() {
+  static const std::string nobody;
+  return nobody;
+}
+
 }  // namespace garnovik

@@ -40,6 +40,8 @@ void openListing(ListingOutput& out, const std::string& path, const std::string&
   out.displayName = displayName;
   out.shownPath = shownPath;
   if (int error = makeListingTemp(out, path, inputs)) failCreate(out, error);
+  // Where a link led elsewhere, an interrupt names that place too.
+  if (out.shownPath != shownPath) prepareInterruptMessage(displayName, out.shownPath);
 }
 
 void writeToListing(ListingOutput& out, const char* data, size_t size) {

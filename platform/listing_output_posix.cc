@@ -253,7 +253,10 @@ int replaceError(const WalkedPath& walked, const InputIdentities& inputs) {
 
 int makeListingTemp(ListingOutput& out, const std::string& path, const InputIdentities& inputs) {
   WalkedPath walked;
-  if (walkPath(path, walked, WalkFor::kListing) != WalkStatus::kFound) return walked.error;
+  const WalkStatus status = walkPath(path, walked, WalkFor::kListing);
+  // Through a link, the reasons name where the listing lies.
+  if (walked.followedLink) out.shownPath = walked.shown;
+  if (status != WalkStatus::kFound) return walked.error;
   if (walked.exists) {
     if (int error = replaceError(walked, inputs)) return error;
     out.replacing = true;

@@ -98,8 +98,19 @@ Descriptor::~Descriptor() {
 }
 
 WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
-  auto failed = [&out](WalkStatus status, int error) {
+  int links = 0;
+  // The way as walked, for the reasons and for the entry that breaks the
+  // root-held way; at is the entry the walk has come to.
+  std::string shown = !path.empty() && path[0] == '/' ? "/" : "";
+  std::string at = shown;
+  auto shownJoin = [](const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+  };
+  auto failed = [&out, &at, &links](WalkStatus status, int error) {
     out.error = error;
+    out.shown = at;
+    out.followedLink = links > 0;
     return status;
   };
   auto failedWithErrno = [&failed]() {
@@ -112,19 +123,13 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
   if (dir.fd < 0) return failedWithErrno();
   std::vector<std::string> pending;
   pushComponents(pending, path);
-  int links = 0;
   bool trusted = true;  // the folder reached so far
   bool held = true;     // every entry named so far is root-held
-  // The way as walked, for the entry that breaks the root-held way.
-  std::string shown = path[0] == '/' ? "/" : "";
-  auto shownJoin = [](const std::string& at, const std::string& name) {
-    if (at.empty()) return name;
-    return at.back() == '/' ? at + name : at + "/" + name;
-  };
   while (!pending.empty()) {
     std::string name = std::move(pending.back());
     pending.pop_back();
     const bool last = pending.empty();
+    at = shownJoin(shown, name);
     if (name == "..") {
       if (last) return failed(WalkStatus::kRefused, kReasonNamesFolder);
       Descriptor up(::openat(dir.fd, "..", kFolderOnly | O_DIRECTORY | O_CLOEXEC));
@@ -150,6 +155,8 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
         out.name = std::move(name);
         out.exists = false;
         out.wayHeld = out.rootHeld = held;
+        out.shown = at;
+        out.followedLink = links > 0;
         return WalkStatus::kFound;
       }
       return failedWithErrno();
@@ -157,7 +164,7 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
     struct stat dirSt;
     if (::fstat(dir.fd, &dirSt) != 0) return failedWithErrno();
     const bool entryTrusted = trusted && isTrustedEntry(dirSt, st);
-    const std::string entryShown = shownJoin(shown, name);
+    const std::string& entryShown = at;
     const bool wasHeld = held;
     held = isRootHeldStep(held, factsOf(dirSt), factsOf(st));
     if (wasHeld && !held) out.unheld = entryShown;
@@ -206,6 +213,8 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
       out.entry = st;
       out.wayHeld = wasHeld;
       out.rootHeld = held;
+      out.shown = at;
+      out.followedLink = links > 0;
 #if GARNOVIK_HAVE_O_PATH
       out.handle = std::move(entry);
 #endif
@@ -227,6 +236,8 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
     if (folder.fd < 0 && errno == EACCES && pending.size() == 1 && entryTrusted &&
         (!isSharedFolder(dirSt) || (dirSt.st_mode & S_ISVTX) != 0)) {
       out.wayHeld = out.rootHeld = false;
+      out.shown = shownJoin(at, pending.back());
+      out.followedLink = links > 0;
       return walkThroughParent(std::move(dir), name, st, pending.back(), out);
     }
     struct stat opened;

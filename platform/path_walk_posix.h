@@ -73,6 +73,11 @@ struct WalkedPath {
   bool wayHeld = true;
   bool rootHeld = true;
   std::string unheld;
+  // The entry's path as walked (or the one the walk failed at), from the
+  // path's start: every link followed is replaced by its text, so that
+  // where a link was followed (followedLink), it names where the entry lies.
+  std::string shown;
+  bool followedLink = false;
 };
 
 enum class WalkStatus {

@@ -247,6 +247,14 @@ std::string errorLine(const std::string& text) {
   return "garnovik: " + text + (testingUnderWine() ? "\r\n" : "\n");
 }
 
+std::string hostPath(const std::string& folder, const std::string& text) {
+  if (testingUnderWine()) return text;
+  std::string from = folder;
+  size_t at = 0;
+  for (; text.compare(at, 3, "../") == 0; at += 3) from.erase(from.rfind('/'));
+  return from + "/" + text.substr(at);
+}
+
 bool endsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;

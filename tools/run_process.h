@@ -91,6 +91,13 @@ inline bool takesLinuxCalls() { return !::garnovik::testingUnderWine(); }
 // and the text, ended as its system ends lines (CR LF under wine).
 std::string errorLine(const std::string& text);
 
+// A reason's text as the garnovik under test names a host path: text
+// begins with a path relative to the run's folder, which the program names
+// from that folder's absolute name (folder, as the tests' folders are
+// real paths; a leading "../" climbs from it); under wine it names it
+// relative, as given.
+std::string hostPath(const std::string& folder, const std::string& text);
+
 // Whether text ends with tail (a console ending with a message).
 bool endsWith(const std::string& text, const std::string& tail);
 
