@@ -302,9 +302,9 @@ TEST(OperatorReasons, AnOptionThatIsNoneIsNamed) {
 // A crontab line's command as cron runs it: an unescaped % ends the command
 // (the rest is its standard input), so a shipped line must hold none; \%
 // stands for a %.
-bool cronCommand(const std::string& line, std::string& command) {
+bool cronCommand(const std::string& line, int fields, std::string& command) {
   size_t at = 0;
-  for (int field = 0; field < 5; ++field) {
+  for (int field = 0; field < fields; ++field) {
     at = line.find_first_not_of(" \t", at);
     at = line.find_first_of(" \t", at);
     if (at == std::string::npos) return false;
@@ -336,16 +336,28 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 TEST(OperatorSchedules, CronLinesMailWarningsAndReasonsOnly) {
   GARNOVIK_POSIX_ONLY("cron");
   int lines = 0;
-  for (const char* name : {"garnovik.cron", "garnovik-nightly.cron"}) {
+  // A user's crontab, and the system's (a user field before the command).
+  for (const char* name : {"garnovik.cron", "garnovik-nightly.cron", "garnovik.cron.d"}) {
+    const bool system = std::string(name) == "garnovik.cron.d";
     std::istringstream file(
         readFile(std::string(GARNOVIK_SOURCE_DIR) + "/packaging/examples/" + name));
     std::string line;
     while (std::getline(file, line)) {
       if (line.empty() || line[0] == '#') continue;
       SCOPED_TRACE(std::string(name) + ": " + line);
+      if (line.find('=') < line.find(' ')) {
+        EXPECT_TRUE(system && line.rfind("MAILTO=", 0) == 0) << "a setting cron does not mail by";
+        continue;
+      }
       ++lines;
       std::string command;
-      ASSERT_TRUE(cronCommand(line, command)) << "not a cron line, or an unescaped %";
+      ASSERT_TRUE(cronCommand(line, system ? 6 : 5, command))
+          << "not a cron line, or an unescaped %";
+      // The command is all that follows the time (and the user) fields.
+      EXPECT_EQ(command.rfind("cd /srv/dosemu/c/WC && ", 0), 0u) << command;
+      if (system) {
+        EXPECT_NE(line.find(" bbs cd "), std::string::npos) << "the user field";
+      }
       ASSERT_NE(command.find("cd /srv/dosemu/c/WC && "), std::string::npos);
       ASSERT_NE(command.find("/usr/bin/garnovik"), std::string::npos);
       enum class Run { kGood, kWarning, kFailing };
@@ -387,7 +399,7 @@ TEST(OperatorSchedules, CronLinesMailWarningsAndReasonsOnly) {
       }
     }
   }
-  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(lines, 3);
 }
 
 // The systemd service, run as systemd runs it: ExecStart in
@@ -425,6 +437,165 @@ TEST(OperatorSchedules, TheServiceLogsWarningsAndReasonsOnly) {
     EXPECT_EQ(result.err, expected[kind]);
     EXPECT_EQ(result.exitStatus, kind == 2 ? 1 : 0);
   }
+}
+
+}  // namespace
+}  // namespace garnovik
+
+namespace garnovik {
+namespace {
+
+// The README's commands, run as an operator would type them, in temporary
+// folders in place of the board's.
+const std::string kReadme = readFile(std::string(GARNOVIK_SOURCE_DIR) + "/README.md");
+
+// The README line that begins with start (after any indentation), or "".
+std::string readmeLine(const std::string& start) {
+  std::istringstream in(kReadme);
+  for (std::string line; std::getline(in, line);) {
+    const size_t text = line.find_first_not_of(' ');
+    if (text != std::string::npos && line.compare(text, start.size(), start) == 0) {
+      return line.substr(text);
+    }
+  }
+  return std::string();
+}
+
+// The README's shell block whose first line begins with start: its lines up
+// to the fence.
+std::string readmeBlock(const std::string& start) {
+  const size_t at = kReadme.find("```sh\n" + start);
+  if (at == std::string::npos) return std::string();
+  const size_t from = at + 6;
+  return kReadme.substr(from, kReadme.find("```", from) - from);
+}
+
+std::string everywhere(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The program under test as a shell word list, through its emulator if any.
+std::string programWords() {
+  std::string program;
+  for (const std::string& word : targetCommand(GARNOVIK_BINARY)) {
+    program += (program.empty() ? "" : " ") + word;
+  }
+  return program;
+}
+
+ProcessResult shell(const std::string& script, const std::string& dir = std::string()) {
+  ProcessOptions options;
+  options.args = {"-c", script};
+  options.dir = dir;
+  options.environment = {"PATH=/usr/bin:/bin", "SHELL=/bin/sh", "LC_ALL=C"};
+  return runProcess("/bin/sh", options);
+}
+
+// The drive-shaped sample, tried as the README's steps say: copied, the
+// listing's folder made, run in its home node; the listing lands where the
+// README says.
+TEST(ReadmeSteps, TheDriveSampleFitsTheEmulatorSteps) {
+  GARNOVIK_POSIX_ONLY("sh");
+  const std::string block = readmeBlock("cp -r examples/drive /tmp/c\n");
+  ASSERT_NE(block.find("cd /tmp/c/WC && garnovik\n"), std::string::npos) << block;
+  ASSERT_NE(kReadme.find("The listing is then `/tmp/c/WC/LISTS/ALLFILES.TXT`."), std::string::npos);
+  TempDir dir;
+  std::string script = everywhere(block, "/tmp/c", dir.path + "/c");
+  script = everywhere(script, "examples/drive", std::string(GARNOVIK_SOURCE_DIR) + "/examples/drive");
+  script = everywhere(script, "&& garnovik", "&& " + programWords());
+  ProcessResult result = shell(script);
+  EXPECT_EQ(result.exitStatus, 0) << visible(result.out) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(endsWith(result.out, "Listing is: C:\\WC\\LISTS\\ALLFILES.TXT")) << visible(result.out);
+  const std::string listing = readFile(dir.path + "/c/WC/LISTS/ALLFILES.TXT");
+  EXPECT_NE(listing.find("\r\nLORD407.ZIP  655K Legend of the Red Dragon"), std::string::npos)
+      << visible(listing);
+}
+
+// MAKEWILD.DAT's catalogue folder, read and written with the README's
+// commands: the run then finds the catalogue in the folder written.
+TEST(ReadmeSteps, MakewildRecipesReadAndSetTheCatalogueFolder) {
+  GARNOVIK_POSIX_ONLY("sh, dd, od");
+  const std::string show = readmeLine("cd /srv/dosemu/c/WC && f=$(ls | grep -ix makewild.dat) && dd if=");
+  const std::string set = readmeBlock("cd /srv/dosemu/c/WC && f=$(ls | grep -ix makewild.dat) && cp");
+  ASSERT_FALSE(show.empty());
+  ASSERT_NE(set.find("dir='C:\\WC\\FILES\\'\n"), std::string::npos) << set;
+  TempDir dir;
+  const std::string node = dir.path + "/c/WC";
+  const std::string sample = std::string(GARNOVIK_SOURCE_DIR) + "/examples/drive/WC";
+  makeDirectory(dir.path + "/c");
+  makeDirectory(node);
+  makeDirectory(node + "/CATALOG");
+  makeDirectory(node + "/LISTS");
+  for (const char* file : {"filearea.dat", "makewild.dat", "garnovik.cfg"}) {
+    writeFile(node + "/" + file, readFile(sample + "/" + file));
+  }
+  writeFile(node + "/CATALOG/ALLFILES.DAT", readFile(sample + "/FILES/ALLFILES.DAT"));
+
+  ProcessResult before = shell(everywhere(show, "/srv/dosemu/c/WC", node));
+  EXPECT_EQ(before.out, "C:\\WC\\FILES\\\n");
+  ProcessResult written = shell(everywhere(everywhere(set, "/srv/dosemu/c/WC", node),
+                                           "C:\\WC\\FILES\\", "C:\\WC\\CATALOG\\"));
+  EXPECT_EQ(written.exitStatus, 0) << written.err;
+  EXPECT_EQ(written.err, "");
+  EXPECT_EQ(readFile(node + "/makewild.dat.old"), readFile(sample + "/makewild.dat"));
+  ProcessResult after = shell(everywhere(show, "/srv/dosemu/c/WC", node));
+  EXPECT_EQ(after.out, "C:\\WC\\CATALOG\\\n");
+  // Only the length byte and the folder changed; the file keeps its length.
+  const std::string changed = readFile(node + "/makewild.dat");
+  const std::string old = readFile(sample + "/makewild.dat");
+  ASSERT_EQ(changed.size(), old.size());
+  EXPECT_EQ(changed.substr(0, 95), old.substr(0, 95));
+  EXPECT_EQ(changed.substr(95, 15), "\x0e" "C:\\WC\\CATALOG\\");
+  EXPECT_EQ(changed.substr(110), old.substr(110));
+
+  ProcessOptions options;
+  options.dir = node;
+  ProcessResult run = runGarnovik(GARNOVIK_BINARY, options);
+  EXPECT_EQ(run.exitStatus, 0) << visible(run.out) << run.err;
+  EXPECT_NE(run.out.find("Reading C:\\WC\\CATALOG\\ALLFILES.DAT"), std::string::npos)
+      << visible(run.out);
+}
+
+// The README's schedule for a web page: after a good run, a UTF-8 copy of
+// the listing, CP437 letters turned into UTF-8, each line still CR LF.
+TEST(ReadmeSteps, TheWebCopyIsUtf8) {
+  GARNOVIK_POSIX_ONLY("sh, iconv");
+  if (::access("/usr/bin/iconv", X_OK) != 0) GTEST_SKIP() << "iconv is missing";
+  const std::string line = readmeLine("17 3 * * * cd /srv/dosemu/c/WC && /usr/bin/garnovik 2>&1 "
+                                      ">/dev/null && iconv");
+  std::string command;
+  ASSERT_TRUE(cronCommand(line, 5, command)) << line;
+  TempDir dir;
+  const std::string node = dir.path + "/WC";
+  const std::string web = dir.path + "/www";
+  makeDirectory(node);
+  makeDirectory(node + "/LISTS");
+  makeDirectory(web);
+  HomeNode board;
+  board.config = configFile("Board", "Y", "Y", "", "", "LISTS\\ALLFILES.TXT", "Y");
+  board.areas = {"Caf\x82 Corner"};  // CP437 0x82 is e with an acute accent
+  FixtureFile file;
+  file.name = "MENU.TXT";
+  file.description = "Cr\x88me br\x96l\x82\x65";  // e circumflex, u circumflex, e acute
+  board.files = {file};
+  writeHomeNode(node, board);
+  std::string script = everywhere(command, "/srv/dosemu/c/WC", node);
+  script = everywhere(script, "/var/www/bbs", web);
+  script = everywhere(script, "/usr/bin/garnovik", programWords());
+  ProcessResult result = shell(script);
+  EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+  EXPECT_EQ(result.out + result.err, "");  // a good run mails nothing
+  std::string expected = readFile(node + "/LISTS/ALLFILES.TXT");
+  expected = everywhere(expected, "\x82", "\xc3\xa9");
+  expected = everywhere(expected, "\x88", "\xc3\xaa");
+  expected = everywhere(expected, "\x96", "\xc3\xbb");
+  EXPECT_NE(expected.find("Area 1: Caf\xc3\xa9 Corner\r\n"), std::string::npos) << visible(expected);
+  EXPECT_EQ(readFile(web + "/files.txt"), expected);
+  EXPECT_FALSE(fileExists(web + "/files.new"));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ set(expected ./usr/bin/garnovik ./usr/share/doc/garnovik/README.md.gz
     ./usr/share/doc/garnovik/changelog.gz ./usr/share/doc/garnovik/copyright
     ./usr/share/doc/garnovik/examples/garnovik-nightly.cron
     ./usr/share/doc/garnovik/examples/garnovik.cron
+    ./usr/share/doc/garnovik/examples/garnovik.cron.d
     ./usr/share/doc/garnovik/examples/garnovik.service
     ./usr/share/doc/garnovik/examples/garnovik.timer ./usr/share/man/man1/garnovik.1.gz)
 if(NOT files STREQUAL expected)

@@ -11,15 +11,26 @@ namespace {
 const std::string kSample = std::string(GARNOVIK_SOURCE_DIR) + "/examples/homenode";
 
 TEST(SampleHomeNode, CommittedFilesAreWhatTheSourceMakes) {
-  TempDir dir;
-  makeDirectory(dir.path + "/FILES");
-  ProcessOptions options;
-  options.args = {kSample + "/homenode.txt", dir.path};
-  ProcessResult made = runTargetProgram(GARNOVIK_MAKE_HOMENODE, options);
-  ASSERT_EQ(made.exitStatus, 0) << made.err;
-  for (const char* file : {"filearea.dat", "makewild.dat", "FILES/ALLFILES.DAT"}) {
-    EXPECT_EQ(readFile(dir.path + "/" + file), readFile(kSample + "/" + file))
-        << file << " is out of date: regenerate it as homenode.txt says";
+  const std::string examples = std::string(GARNOVIK_SOURCE_DIR) + "/examples";
+  struct Sample {
+    std::string source;
+    std::string node;
+  } samples[] = {
+      {kSample + "/homenode.txt", kSample},
+      {examples + "/drive/drive.txt", examples + "/drive/WC"},  // the drive-shaped one
+  };
+  for (const Sample& sample : samples) {
+    SCOPED_TRACE(sample.source);
+    TempDir dir;
+    makeDirectory(dir.path + "/FILES");
+    ProcessOptions options;
+    options.args = {sample.source, dir.path};
+    ProcessResult made = runTargetProgram(GARNOVIK_MAKE_HOMENODE, options);
+    ASSERT_EQ(made.exitStatus, 0) << made.err;
+    for (const char* file : {"filearea.dat", "makewild.dat", "FILES/ALLFILES.DAT"}) {
+      EXPECT_EQ(readFile(dir.path + "/" + file), readFile(sample.node + "/" + file))
+          << file << " is out of date: regenerate it as its source says";
+    }
   }
 }
 
