@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -67,14 +69,15 @@ TEST(Hostile, ListingThatNamesAnInputIsRefused) {
     const char* listing;
     const char* hardLink;  // made in the home node to the catalogue first
     bool posixOnly;
+    const char* shown;  // the name the reason gives, below the drive
   } cases[] = {
-      {"GARNOVIK.CFG", nullptr, false},
-      {"FILEAREA.DAT", nullptr, false},
-      {"makewild.dat", nullptr, false},
-      {"C:\\WC\\FILES\\ALLFILES.DAT", nullptr, false},
-      {"..\\FILES\\ALLFILES.DAT", nullptr, false},
-      {"FiLeArEa.DaT", nullptr, true},  // a case variant
-      {"CAT.DAT", "CAT.DAT", false},    // a hard link to the catalogue
+      {"GARNOVIK.CFG", nullptr, false, "/WC/NODE/garnovik.cfg"},
+      {"FILEAREA.DAT", nullptr, false, "/WC/NODE/filearea.dat"},
+      {"makewild.dat", nullptr, false, "/WC/NODE/makewild.dat"},
+      {"C:\\WC\\FILES\\ALLFILES.DAT", nullptr, false, "/WC/Files/AllFiles.Dat"},
+      {"..\\FILES\\ALLFILES.DAT", nullptr, false, "/WC/Files/AllFiles.Dat"},
+      {"FiLeArEa.DaT", nullptr, true, "/WC/NODE/filearea.dat"},  // a case variant
+      {"CAT.DAT", "CAT.DAT", false, "/WC/NODE/CAT.DAT"},    // a hard link to the catalogue
   };
   for (const Case& c : cases) {
     if (c.posixOnly && testingUnderWine()) continue;
@@ -96,6 +99,10 @@ TEST(Hostile, ListingThatNamesAnInputIsRefused) {
     EXPECT_EQ(readFile(drive.home + "/filearea.dat"), before[1]);
     EXPECT_EQ(readFile(drive.home + "/makewild.dat"), before[2]);
     EXPECT_EQ(readFile(drive.catalogue), before[3]);
+    if (!testingUnderWine()) {
+      EXPECT_EQ(result.err, "garnovik: " + drive.dir.path + c.shown +
+                                ": the listing would replace a file that the run reads\n");
+    }
   }
 }
 
@@ -353,6 +360,9 @@ TEST(Hostile, StaleCleanupLeavesLookAlikesAlone) {
       {".garnovik-999999999-0123456789abcdef", 'f', 120, false, false},
       {".garnovik-999999999-notours.tmp", 'f', 120, false, false},
       {".garnovik--0123456789abcdef.tmp", 'f', 120, false, false},  // no pid
+      {".garnovik-99999999999999999999-0123456789abcdef.tmp", 'f', 120, false, false},  // 20 digits
+      {".garnovik-999999993x-0123456789abcdef.tmp", 'f', 120, false, false},  // a stray character
+      {".garnovik-999999992-.tmp", 'f', 120, false, false},  // no random part
   };
   const bool root = ::geteuid() == 0;
   Nobody nobody;
@@ -416,6 +426,8 @@ TEST(Hostile, FifoAsAnInputIsMissingAndNeverWaitedFor) {
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.out, c.message);
+    // Refused from the entry's own status, before anything opened it.
+    EXPECT_EQ(result.err, "garnovik: " + path + ": not a regular file\n");
   }
 }
 
@@ -559,6 +571,72 @@ TEST(Hostile, DropBoxFolderTakesTheListing) {
       EXPECT_EQ(st.st_uid, nobody.uid);
     }
   }
+}
+
+// Without /proc (a chroot, a container) the walk's handles cannot be
+// reopened through it, nor a nameless file named: a run that is not root
+// opens its inputs by name, checked to be the entries the walk held, and
+// writes the listing all the same, in both modes.
+TEST(Hostile, ARunWithoutProcGivesTheSameListing) {
+  ROOT_ONLY();
+  GARNOVIK_NATIVE_ONLY("a mount namespace of its own");
+  if (::access("/usr/bin/unshare", X_OK) != 0 || ::access("/usr/bin/setpriv", X_OK) != 0) {
+    GTEST_SKIP() << "unshare or setpriv is missing";
+  }
+  for (bool nameless : {true, false}) {
+    SCOPED_TRACE(nameless ? "nameless" : "named");
+    TestDrive drive("C:\\WC\\OUT\\LIST.TXT");
+    ASSERT_EQ(::chmod(drive.dir.path.c_str(), 0755), 0);
+    const std::string out = drive.dir.path + "/WC/OUT";
+    makeDirectory(out);
+    ASSERT_EQ(::chown(out.c_str(), nobody.uid, nobody.gid), 0);
+    ProcessOptions withProc;
+    withProc.user = nobody.uid;
+    withProc.group = nobody.gid;
+    ASSERT_EQ(drive.run(GARNOVIK_BINARY, withProc).exitStatus, 0);
+    const std::string reference = readFile(out + "/LIST.TXT");
+    ASSERT_EQ(::unlink((out + "/LIST.TXT").c_str()), 0);
+
+    ProcessOptions options;
+    if (!nameless) options = withInjector({"GARNOVIK_FAULT_NO_TMPFILE=1"});
+    options.dir = drive.home;
+    options.programAsGiven = true;
+    std::string program;  // the build under test, through its loader if any
+    for (const std::string& word : targetCommand(GARNOVIK_BINARY)) program += " " + word;
+    options.args = {"-m", "sh", "-c",
+                    "mount -t tmpfs none /proc && exec setpriv --reuid=" +
+                        std::to_string(nobody.uid) + " --regid=" + std::to_string(nobody.gid) +
+                        " --clear-groups" + program};
+    ProcessResult result = runProcess("/usr/bin/unshare", options);
+    if (result.exitStatus != 0 && result.err.find("mount") != std::string::npos) {
+      GTEST_SKIP() << "no mount namespace here: " << result.err;
+    }
+    EXPECT_EQ(result.exitStatus, 0) << visible(result.out) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readFile(out + "/LIST.TXT"), reference);
+    EXPECT_EQ(listDirectory(out), "LIST.TXT");
+  }
+}
+
+// In a drop box the new file is synced again after the rename, to commit
+// its name: when that sync fails the run says "Cannot write", and the new
+// listing stands.
+TEST(Hostile, DropBoxNameNotCommittedIsReported) {
+  ROOT_ONLY();
+  TestDrive drive("C:\\WC\\DROP\\LIST.TXT");
+  ASSERT_EQ(::chmod(drive.dir.path.c_str(), 0755), 0);
+  const std::string drop = drive.dir.path + "/WC/DROP";
+  makeDirectory(drop);
+  ASSERT_EQ(::chmod(drop.c_str(), 0733), 0);
+  ProcessOptions options = withFaultInjector(GARNOVIK_FAULT_INJECT, {"GARNOVIK_FAULT=fsync:2:5"});
+  options.user = nobody.uid;
+  options.group = nobody.gid;
+  ProcessResult result = drive.run(GARNOVIK_BINARY, options);
+  EXPECT_EQ(result.exitStatus, 1) << visible(result.out);
+  EXPECT_TRUE(endsWith(result.out, "\r\n\r\nCannot write C:\\WC\\DROP\\LIST.TXT\r\n\r\n"))
+      << visible(result.out);
+  EXPECT_EQ(result.err, "garnovik: " + drop + "/LIST.TXT: " + std::strerror(EIO) + "\n");
+  EXPECT_TRUE(isListing(readFile(drop + "/LIST.TXT")));
 }
 
 // Reached by name from its parent, a drop box in a folder that others may

@@ -41,6 +41,7 @@ TEST(SystemCallFaults, EveryStepOfTheReplacement) {
   } cases[] = {
       {"write:1:28", Outcome::kOldKept, Outcome::kOldKept},  // ENOSPC on the first write
       {"write:1:5", Outcome::kOldKept, Outcome::kOldKept},   // EIO
+      {"write:1:4:3", Outcome::kNewListing, Outcome::kNewListing},  // EINTR: written again
       {"fsync:1:5", Outcome::kOldKept, Outcome::kOldKept},   // the file's sync
       {"fchmod:1:1", Outcome::kOldKept, Outcome::kOldKept},  // EPERM: the mode cannot be set
       {"fchown:1:1", Outcome::kNewListing,
@@ -62,6 +63,10 @@ TEST(SystemCallFaults, EveryStepOfTheReplacement) {
        Outcome::kCannotCreate},  // EACCES making the temporary file
       {"openat:2:30", Outcome::kCannotCreate,
        Outcome::kCannotCreate},  // EROFS: a file system mounted read-only
+      // EINVAL for a nameless file (a file system without them): a named one.
+      {"openat:2:22", Outcome::kNewListing, Outcome::kCannotCreate},
+      // EEXIST: a file planted at the random name; another name is taken.
+      {"openat:2:17:3", Outcome::kCannotCreate, Outcome::kNewListing},
   };
   for (bool noTmpfile : {false, true}) {
     for (const Case& c : cases) {
@@ -107,6 +112,41 @@ TEST(SystemCallFaults, EveryStepOfTheReplacement) {
           break;
       }
     }
+  }
+}
+
+// Failures with no error code of the system's own, each with the program's
+// reason: a write that reports nothing written, and no random bytes for the
+// temporary file's name (which a nameless file takes only once it is
+// written). Either way the old listing stays.
+TEST(SystemCallFaults, FailuresWithoutASystemErrorGiveTheProgramsReason) {
+  GARNOVIK_POSIX_ONLY("LD_PRELOAD");
+  struct Case {
+    const char* fault;
+    bool noTmpfile;
+    const char* message;
+    const char* reason;
+  } cases[] = {
+      {"write:1:0", false, "Cannot write", "the system wrote nothing"},
+      {"write:1:0", true, "Cannot write", "the system wrote nothing"},
+      {"random:1:5", false, "Cannot write", "no random bytes for a temporary name"},
+      {"random:1:5", true, "Cannot create", "no random bytes for a temporary name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fault) + (c.noTmpfile ? " named" : " nameless"));
+    TestDrive drive("LIST.TXT");
+    writeFile(drive.home + "/LIST.TXT", kOld);
+    ProcessResult result = drive.run(GARNOVIK_BINARY, injected(c.fault, c.noTmpfile));
+    // Without Linux's nameless files the name is made first.
+    const bool named = c.noTmpfile || !takesLinuxCalls();
+    const std::string message =
+        std::string("random:1:5") == c.fault && named ? "Cannot create" : c.message;
+    EXPECT_EQ(result.exitStatus, 1) << visible(result.out);
+    EXPECT_TRUE(endsWith(result.out, "\r\n\r\n" + message + " LIST.TXT\r\n\r\n"))
+        << visible(result.out);
+    EXPECT_EQ(result.err, "garnovik: " + drive.home + "/LIST.TXT: " + c.reason + "\n");
+    EXPECT_EQ(readFile(drive.home + "/LIST.TXT"), kOld);
+    EXPECT_EQ(listDirectory(drive.home), kFiles);
   }
 }
 

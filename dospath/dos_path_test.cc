@@ -1,6 +1,7 @@
 #include "dospath/dos_path.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tools/temp_dir.h"
@@ -111,6 +112,25 @@ TEST(DosPath, FindsFilesOfTheCurrentDirectoryByDosName) {
   Lookup folder = lookUpEntry(".", "", "FILEAREA.DAT", EntryKind::kDirectory);
   EXPECT_TRUE(folder.found);
   EXPECT_EQ(folder.path, "FILEAREA.DAT");
+}
+
+// Each name is matched among entries of the kind wanted: a regular file
+// named as a folder on the way is passed over, and so is a FIFO named
+// exactly as the file wanted, for a regular file of another case.
+TEST(DosPath, MatchesNamesAmongEntriesOfTheKindWanted) {
+  TempDir dir;
+  writeFile(dir.path + "/FILES", "not a folder");
+  makeDirectory(dir.path + "/Files");
+  writeFile(dir.path + "/Files/ALLFILES.DAT", "x");
+  ASSERT_EQ(::mkfifo((dir.path + "/makewild.dat").c_str(), 0600), 0);
+  writeFile(dir.path + "/MAKEWILD.DAT", "x");
+  LocatedFile catalogue = locateDosFile("FILES\\ALLFILES.DAT", dir.path);
+  EXPECT_TRUE(catalogue.found);
+  EXPECT_EQ(catalogue.path, dir.path + "/Files/ALLFILES.DAT");
+  ScopedChdir enter(dir.path);
+  Lookup makewild = lookUpEntry(".", "", "makewild.dat", EntryKind::kRegularFile);
+  EXPECT_TRUE(makewild.found);
+  EXPECT_EQ(makewild.path, "MAKEWILD.DAT");
 }
 
 TEST(DosPath, LocatesOutputUnderTheDriveRootOnly) {

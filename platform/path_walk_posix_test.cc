@@ -48,5 +48,31 @@ TEST(PathWalk, RefusesLinksThatNameAFolderOrLoop) {
   }
 }
 
+// A chain of links is followed up to the walk's limit (40, as the kernel
+// has it) and refused one link beyond; the walk's way names where the chain
+// led.
+TEST(PathWalk, FollowsAChainOfLinksUpToItsLimit) {
+  TempDir dir;
+  writeFile(dir.path + "/file", "x");
+  for (int i = 1; i <= 41; ++i) {
+    const std::string target = i == 1 ? "file" : "l" + std::to_string(i - 1);
+    ASSERT_EQ(::symlink(target.c_str(), (dir.path + "/l" + std::to_string(i)).c_str()), 0);
+  }
+  for (int length : {1, 10, 40}) {
+    WalkedPath walked;
+    EXPECT_EQ(walkPath(dir.path + "/l" + std::to_string(length), walked), WalkStatus::kFound)
+        << length;
+    EXPECT_TRUE(walked.followedLink);
+    EXPECT_EQ(walked.shown, dir.path + "/file") << length;
+  }
+  WalkedPath tooLong;
+  EXPECT_EQ(walkPath(dir.path + "/l41", tooLong), WalkStatus::kRefused);
+  EXPECT_EQ(tooLong.error, ELOOP);
+  WalkedPath plain;
+  EXPECT_EQ(walkPath(dir.path + "/file", plain), WalkStatus::kFound);
+  EXPECT_FALSE(plain.followedLink);
+  EXPECT_EQ(plain.shown, dir.path + "/file");
+}
+
 }  // namespace
 }  // namespace garnovik

@@ -7,8 +7,9 @@
 // write, fsync, fchmod, fchown and close count only calls on the listing's
 // descriptors: those opened with O_CREAT or O_TMPFILE, and directories opened
 // for reading (the listing's directory); openat counts only opens of those
-// kinds. linkat, renameat, setuid, setgid, setgroups and initgroups count
-// every call. GARNOVIK_FAULT_NO_TMPFILE=1
+// kinds; errno 0 makes a write report 0 bytes written. linkat, renameat,
+// setuid, setgid, setgroups and initgroups count every call, and so does
+// "random": getrandom and getentropy, the system's random bytes. GARNOVIK_FAULT_NO_TMPFILE=1
 // refuses O_TMPFILE with EOPNOTSUPP, as a file system without it does, so the
 // named temporary file is used on any file system.
 // GARNOVIK_FAULT_SHORT_WRITES=1 lets each write on the listing's descriptors
@@ -229,7 +230,8 @@ ssize_t read(int fd, void* buffer, size_t size) {
 
 ssize_t write(int fd, const void* buffer, size_t size) {
   static auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
-  if (tracked(fd) && failNow("write")) return -1;
+  // errno 0: the write reports that it wrote nothing, as no system should.
+  if (tracked(fd) && failNow("write")) return fault().error == 0 ? 0 : -1;
   if (tracked(fd) && fault().shortWrites && size > 4093) size = 4093;
   return next(fd, buffer, size);
 }
@@ -250,6 +252,19 @@ int fchown(int fd, uid_t owner, gid_t group) {
   static auto next = real<int (*)(int, uid_t, gid_t)>("fchown");
   if (tracked(fd) && failNow("fchown")) return -1;
   return next(fd, owner, group);
+}
+
+// The system's random bytes, under the one name "random" for both calls.
+ssize_t getrandom(void* buffer, size_t size, unsigned flags) {
+  static auto next = real<ssize_t (*)(void*, size_t, unsigned)>("getrandom");
+  if (failNow("random")) return -1;
+  return next(buffer, size, flags);
+}
+
+int getentropy(void* buffer, size_t size) {
+  static auto next = real<int (*)(void*, size_t)>("getentropy");
+  if (failNow("random")) return -1;
+  return next(buffer, size);
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
