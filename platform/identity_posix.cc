@@ -13,7 +13,7 @@
 #include "core/messages.h"
 #include "platform/file_system.h"
 #include "platform/identity.h"
-#include "platform/linux_calls.h"
+#include "platform/privileges.h"
 #include "platform/path_walk_posix.h"
 #include "platform/trust_posix.h"
 

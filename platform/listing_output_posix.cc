@@ -12,7 +12,7 @@
 
 #include "core/messages.h"
 #include "platform/date.h"
-#include "platform/linux_calls.h"
+#include "platform/file_extras.h"
 #include "platform/listing_output.h"
 #include "platform/listing_output_system.h"
 #include "platform/path_walk_posix.h"

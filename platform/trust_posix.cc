@@ -1,6 +1,6 @@
 #include "platform/trust_posix.h"
 
-#include "platform/linux_calls.h"
+#include "platform/file_extras.h"
 
 #include <fcntl.h>
 #include <grp.h>

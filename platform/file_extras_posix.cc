@@ -1,11 +1,12 @@
-// The portable ways, where Linux's own calls are not taken.
+// The portable ways for the listing's file, where Linux's own calls are not
+// taken.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/linux_calls.h"
+#include "platform/file_extras.h"
 
 namespace garnovik {
 
@@ -38,15 +39,6 @@ bool systemRandomBytes(unsigned char* bytes, size_t n) {
 // The final sync writes the whole file.
 void startWriteback(int, long long, long long, long long&) {}
 
-// Capabilities are Linux's; elsewhere root is the only privilege.
-bool holdsCapabilities() { return false; }
-bool dropCapabilities() { return true; }
-
-bool markUndumpable() { return true; }
-
 bool aclGrantsWrite(int) { return false; }
-
-// The saved ids cannot be read portably: setuid(0) failing is the test.
-bool processIds(ProcessIds&) { return false; }
 
 }  // namespace garnovik
