@@ -15,11 +15,11 @@
 #include "hostdata/catalogue.h"
 #include "hostdata/makewild.h"
 #include "listing/file_sink.h"
+#include "listing/listing_output.h"
 #include "listing/listing_writer.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/identity.h"
-#include "platform/listing_output.h"
 
 namespace garnovik {
 namespace {

@@ -4,7 +4,7 @@
 #define GARNOVIK_LISTING_FILE_SINK_H_
 
 #include "listing/listing_sink.h"
-#include "platform/listing_output.h"
+#include "listing/listing_output.h"
 
 namespace garnovik {
 

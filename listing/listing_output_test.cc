@@ -1,4 +1,4 @@
-#include "platform/listing_output.h"
+#include "listing/listing_output.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

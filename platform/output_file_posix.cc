@@ -13,8 +13,7 @@
 #include "core/messages.h"
 #include "platform/date.h"
 #include "platform/file_extras.h"
-#include "platform/listing_output.h"
-#include "platform/listing_output_system.h"
+#include "platform/output_file.h"
 #include "platform/path_walk_posix.h"
 #include "platform/trust_posix.h"
 
@@ -172,7 +171,7 @@ void removeStaleTemps(int dirFd) {
 }
 
 // Gives the nameless file a fresh temporary name. False with errno set.
-bool nameTemp(ListingOutput& out) {
+bool nameTemp(OutputFile& out) {
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     TempName name;
     if (!randomTempName(name)) return false;
@@ -189,7 +188,7 @@ bool nameTemp(ListingOutput& out) {
 
 }  // namespace
 
-void removeListingTemp(ListingOutput& out) {
+void removeListingTemp(OutputFile& out) {
   SignalsHeld held;
   gSignalTempArmed = 0;
   if (out.handle >= 0) ::close(descriptor(out.handle));
@@ -198,7 +197,7 @@ void removeListingTemp(ListingOutput& out) {
   out.tempName.clear();
 }
 
-ListingOutput::~ListingOutput() {
+OutputFile::~OutputFile() {
   if (handle >= 0 || !tempName.empty()) removeListingTemp(*this);
   if (directory >= 0) ::close(descriptor(directory));
   directory = -1;
@@ -251,11 +250,11 @@ int replaceError(const WalkedPath& walked, const InputIdentities& inputs) {
 
 }  // namespace
 
-int makeListingTemp(ListingOutput& out, const std::string& path, const InputIdentities& inputs) {
+int makeListingTemp(OutputFile& out, const std::string& path, const InputIdentities& inputs) {
   WalkedPath walked;
   const WalkStatus status = walkPath(path, walked, WalkFor::kListing);
   // Through a link, the reasons name where the listing lies.
-  if (walked.followedLink) out.shownPath = walked.shown;
+  if (walked.followedLink) out.linkedPath = walked.shown;
   if (status != WalkStatus::kFound) return walked.error;
   if (walked.exists) {
     if (int error = replaceError(walked, inputs)) return error;
@@ -323,7 +322,7 @@ int makeListingTemp(ListingOutput& out, const std::string& path, const InputIden
   return EEXIST;
 }
 
-int writeListingBytes(ListingOutput& out, const char* data, size_t size) {
+int writeListingBytes(OutputFile& out, const char* data, size_t size) {
   const char* p = data;
   size_t left = size;
   while (left > 0) {
@@ -342,7 +341,7 @@ int writeListingBytes(ListingOutput& out, const char* data, size_t size) {
   return 0;
 }
 
-void giveListingOwner(ListingOutput& out) {
+void giveListingOwner(OutputFile& out) {
   const int fd = descriptor(out.handle);
   if (::fchown(fd, static_cast<uid_t>(out.owner), static_cast<gid_t>(out.group)) != 0) {
     int ignored = ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(out.group));
@@ -350,23 +349,23 @@ void giveListingOwner(ListingOutput& out) {
   }
 }
 
-int setListingMode(ListingOutput& out) {
+int setListingMode(OutputFile& out) {
   return ::fchmod(descriptor(out.handle), static_cast<mode_t>(out.mode)) == 0 ? 0 : errno;
 }
 
-int syncListing(ListingOutput& out) { return ::fsync(descriptor(out.handle)) == 0 ? 0 : errno; }
+int syncListing(OutputFile& out) { return ::fsync(descriptor(out.handle)) == 0 ? 0 : errno; }
 
 void holdInterruptsToTheEnd() {
   sigset_t set = terminatingSignals();
   sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
-int nameListingTemp(ListingOutput& out) {
+int nameListingTemp(OutputFile& out) {
   if (!out.nameless || nameTemp(out)) return 0;
   return errno;
 }
 
-int closeListingTemp(ListingOutput& out) {
+int closeListingTemp(OutputFile& out) {
   // A drop box's name is made durable through the file itself, after the
   // rename; it stays open until then.
   if (out.unreadableDirectory) return 0;
@@ -375,7 +374,7 @@ int closeListingTemp(ListingOutput& out) {
   return ::close(fd) == 0 ? 0 : errno;
 }
 
-int replaceWithListing(ListingOutput& out) {
+int replaceWithListing(OutputFile& out) {
   const int dirFd = descriptor(out.directory);
   if (::renameat(dirFd, out.tempName.c_str(), dirFd, out.targetName.c_str()) != 0) return errno;
   gSignalTempArmed = 0;
@@ -383,7 +382,7 @@ int replaceWithListing(ListingOutput& out) {
   return 0;
 }
 
-int settleListing(ListingOutput& out) {
+int settleListing(OutputFile& out) {
   // The rename survives a power loss only once the directory is on disk. A
   // file system that cannot sync a directory keeps the listing as well as it
   // can: that is no failure.

@@ -6,8 +6,7 @@
 #include <cstring>
 
 #include "core/messages.h"
-#include "platform/listing_output.h"
-#include "platform/listing_output_system.h"
+#include "platform/output_file.h"
 #include "platform/windows_text.h"
 
 namespace garnovik {
@@ -39,7 +38,7 @@ BOOL WINAPI onConsoleControl(DWORD) {
   ExitProcess(1);
 }
 
-HANDLE handleOf(const ListingOutput& out) { return reinterpret_cast<HANDLE>(out.handle); }
+HANDLE handleOf(const OutputFile& out) { return reinterpret_cast<HANDLE>(out.handle); }
 
 std::string directoryOf(const std::string& path) {
   size_t separator = path.find_last_of("\\/");
@@ -83,7 +82,7 @@ bool identityOf(const std::string& path, FileIdentity& identity) {
 
 }  // namespace
 
-void removeListingTemp(ListingOutput& out) {
+void removeListingTemp(OutputFile& out) {
   InterlockedExchange(&gHandlerTempArmed, 0);
   if (out.handle != -1) CloseHandle(handleOf(out));
   out.handle = -1;
@@ -91,7 +90,7 @@ void removeListingTemp(ListingOutput& out) {
   out.tempName.clear();
 }
 
-ListingOutput::~ListingOutput() {
+OutputFile::~OutputFile() {
   if (handle != -1 || !tempName.empty()) removeListingTemp(*this);
 }
 
@@ -109,7 +108,7 @@ void keepInterruptTexts(const char* message, size_t messageSize, const char* rea
   InterlockedExchange(&gHandlerMessageLength, static_cast<LONG>(messageSize));
 }
 
-int makeListingTemp(ListingOutput& out, const std::string& path, const InputIdentities& inputs) {
+int makeListingTemp(OutputFile& out, const std::string& path, const InputIdentities& inputs) {
   out.targetName = path;
   FileIdentity existing;
   if (identityOf(path, existing)) {
@@ -147,7 +146,7 @@ int makeListingTemp(ListingOutput& out, const std::string& path, const InputIden
   return ERROR_FILE_EXISTS;
 }
 
-int writeListingBytes(ListingOutput& out, const char* data, size_t size) {
+int writeListingBytes(OutputFile& out, const char* data, size_t size) {
   const char* p = data;
   size_t left = size;
   while (left > 0) {
@@ -162,25 +161,25 @@ int writeListingBytes(ListingOutput& out, const char* data, size_t size) {
 }
 
 // The new file keeps the owner and the attributes it was made with.
-void giveListingOwner(ListingOutput&) {}
-int setListingMode(ListingOutput&) { return 0; }
+void giveListingOwner(OutputFile&) {}
+int setListingMode(OutputFile&) { return 0; }
 
-int syncListing(ListingOutput& out) { return FlushFileBuffers(handleOf(out)) ? 0 : lastError(); }
+int syncListing(OutputFile& out) { return FlushFileBuffers(handleOf(out)) ? 0 : lastError(); }
 
 // The console handler removes the temporary file only while it is armed,
 // which the rename ends.
 void holdInterruptsToTheEnd() {}
 
 // The temporary file has its name from the start.
-int nameListingTemp(ListingOutput&) { return 0; }
+int nameListingTemp(OutputFile&) { return 0; }
 
-int closeListingTemp(ListingOutput& out) {
+int closeListingTemp(OutputFile& out) {
   HANDLE h = handleOf(out);
   out.handle = -1;
   return CloseHandle(h) ? 0 : lastError();
 }
 
-int replaceWithListing(ListingOutput& out) {
+int replaceWithListing(OutputFile& out) {
   std::wstring from = widen(out.tempName);
   std::wstring to = widen(out.targetName);
   // A caller downloading the listing holds it open: try again for a while.
@@ -199,6 +198,6 @@ int replaceWithListing(ListingOutput& out) {
 }
 
 // The move was written through.
-int settleListing(ListingOutput&) { return 0; }
+int settleListing(OutputFile&) { return 0; }
 
 }  // namespace garnovik

@@ -1,4 +1,4 @@
-#include "platform/listing_output.h"
+#include "listing/listing_output.h"
 
 #include <string_view>
 
@@ -7,7 +7,6 @@
 #include "core/messages.h"
 #include "platform/console_system.h"
 #include "platform/file_system.h"
-#include "platform/listing_output_system.h"
 
 namespace garnovik {
 namespace {
@@ -18,7 +17,7 @@ namespace {
 
 // Before the rename: the temporary file goes, the old listing stays.
 [[noreturn]] void failWrite(ListingOutput& out, int error) {
-  removeListingTemp(out);
+  removeListingTemp(out.file);
   fail(fillMessage(kCannotWrite, out.displayName), fileReason(out.shownPath, errorText(error)));
 }
 
@@ -39,32 +38,35 @@ void openListing(ListingOutput& out, const std::string& path, const std::string&
                  const std::string& shownPath, const InputIdentities& inputs) {
   out.displayName = displayName;
   out.shownPath = shownPath;
-  if (int error = makeListingTemp(out, path, inputs)) failCreate(out, error);
+  const int error = makeListingTemp(out.file, path, inputs);
+  // Where a link led elsewhere, the reasons name that place.
+  if (!out.file.linkedPath.empty()) out.shownPath = out.file.linkedPath;
+  if (error != 0) failCreate(out, error);
   // Where a link led elsewhere, an interrupt names that place too.
   if (out.shownPath != shownPath) prepareInterruptMessage(displayName, out.shownPath);
 }
 
 void writeToListing(ListingOutput& out, const char* data, size_t size) {
-  if (int error = writeListingBytes(out, data, size)) failWrite(out, error);
-  out.written += static_cast<long long>(size);
+  if (int error = writeListingBytes(out.file, data, size)) failWrite(out, error);
+  out.file.written += static_cast<long long>(size);
 }
 
 void commitListing(ListingOutput& out) {
   // The old listing's owner and group, as sed -i keeps them: a root cron job
   // must not take the listing from the board's own user. Before the mode,
   // since a change of owner clears set-id bits.
-  if (out.replacing && out.keepOwner) giveListingOwner(out);
-  if (int error = setListingMode(out)) failWrite(out, error);
-  if (int error = syncListing(out)) failWrite(out, error);
+  if (out.file.replacing && out.file.keepOwner) giveListingOwner(out.file);
+  if (int error = setListingMode(out.file)) failWrite(out, error);
+  if (int error = syncListing(out.file)) failWrite(out, error);
   // From the naming on, an interrupt can no longer leave a half-replaced
   // listing.
   holdInterruptsToTheEnd();
-  if (int error = nameListingTemp(out)) failWrite(out, error);
-  if (int error = closeListingTemp(out)) failWrite(out, error);
-  if (int error = replaceWithListing(out)) failWrite(out, error);
+  if (int error = nameListingTemp(out.file)) failWrite(out, error);
+  if (int error = closeListingTemp(out.file)) failWrite(out, error);
+  if (int error = replaceWithListing(out.file)) failWrite(out, error);
   // The new listing stands: a failure from here on says only that it may not
   // survive a power loss.
-  if (int error = settleListing(out)) {
+  if (int error = settleListing(out.file)) {
     fail(fillMessage(kCannotWrite, out.displayName), fileReason(out.shownPath, errorText(error)));
   }
 }

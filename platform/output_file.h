@@ -1,6 +1,8 @@
-// Writing the listing without ever damaging the last good one, in folders
-// that other users may write to. Callers download the listing while the host
-// runs, and a full disk or a killed run must not destroy it.
+// The listing's file on the system: the steps that replace it without ever
+// damaging the last good one, in folders that other users may write to,
+// taken in order by the replacement (listing/listing_output.h). A step
+// returns 0 when it succeeded, else the error code that errorText names;
+// none composes or prints a message.
 //
 // POSIX: the listing's path is walked one component at a time from open
 // directory descriptors, ending with the listing's own directory held open;
@@ -15,7 +17,7 @@
 // is synced. Any failure before the rename removes the temporary file and
 // leaves the old listing as it was.
 //
-// Refused with "Cannot create": a listing that is one of the files the run
+// Refused before any file is made: a listing that is one of the files the run
 // read (by device and inode, through any name, case or link); an untrusted
 // link or folder on the way or at the end (platform/trust_posix.h); and
 // another user's existing listing in a shared sticky folder.
@@ -34,9 +36,10 @@
 // Windows: the same steps with random temporary names, the temporary file
 // open with FILE_SHARE_DELETE so that the interrupt handler can remove it, and
 // the replacement retried while a caller holds the listing open.
-#ifndef GARNOVIK_PLATFORM_LISTING_OUTPUT_H_
-#define GARNOVIK_PLATFORM_LISTING_OUTPUT_H_
+#ifndef GARNOVIK_PLATFORM_OUTPUT_FILE_H_
+#define GARNOVIK_PLATFORM_OUTPUT_FILE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -44,7 +47,7 @@
 
 namespace garnovik {
 
-struct ListingOutput {
+struct OutputFile {
   intptr_t handle = -1;     // the temporary file while it is open, -1 otherwise
   intptr_t directory = -1;  // POSIX: the listing's directory, held open
   std::string tempName;     // the temporary file's name while it has one (Windows: its path)
@@ -58,15 +61,16 @@ struct ListingOutput {
   uint32_t mode = 0;        // the final permission bits
   int64_t owner = -1;       // the old listing's owner and group
   int64_t group = -1;
-  std::string displayName;  // the path as the configuration holds it
-  std::string shownPath;    // the host path the reasons name
+  // Where the walk found the listing when a link on its path led elsewhere
+  // (the reasons name that place); empty otherwise.
+  std::string linkedPath;
   long long written = 0;    // bytes written so far
   long long settled = 0;    // POSIX: bytes known to be on disk before the final sync
 
-  ListingOutput() = default;
-  ListingOutput(const ListingOutput&) = delete;
-  ListingOutput& operator=(const ListingOutput&) = delete;
-  ~ListingOutput();  // removes a temporary file that was not committed
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();  // removes a temporary file that was not committed
 };
 
 // Ignores SIGPIPE (a console piped into head must not stop the listing) and
@@ -77,30 +81,49 @@ struct ListingOutput {
 // 1. A signal the run inherited as ignored stays ignored.
 void installListingSignalHandlers();
 
-// From now on an interrupt also prints "Cannot write" naming displayName, and
-// on standard error the reason naming shownPath. The texts are prepared here,
-// so that the handler only writes them; called again once the listing's host
-// path is known.
-void prepareInterruptMessage(const std::string& displayName, const std::string& shownPath);
+// Finds where the listing at path goes and whether one stands there
+// (refusing one of inputs, and what may not be replaced), records its mode,
+// owner and group, and makes the private temporary file in its folder.
+int makeListingTemp(OutputFile& out, const std::string& path, const InputIdentities& inputs);
 
-// Makes the temporary file for the listing at path (the file found, or to
-// create). Throws "Cannot create" naming displayName, its reason naming
-// shownPath, when the existing listing is one of inputs, a planted link or
-// file stands in the way, or the file cannot be made.
-void openListing(ListingOutput& out, const std::string& path, const std::string& displayName,
-                 const std::string& shownPath, const InputIdentities& inputs);
+// Writes the bytes to the temporary file, all of them.
+int writeListingBytes(OutputFile& out, const char* data, size_t size);
 
-// Writes the next part of the listing. Throws "Cannot write" (temporary file
-// removed).
-void writeToListing(ListingOutput& out, const char* data, size_t size);
+// Gives the temporary file the old listing's owner and group where the
+// system allows; failures are ignored.
+void giveListingOwner(OutputFile& out);
 
-// Gives the file its owner and mode, syncs it and renames it
-// over the listing, then syncs the directory. Throws "Cannot write": before
-// the rename with the temporary file removed and the old listing untouched;
-// after it (the directory could not be synced) with the new listing standing.
-// Interrupts stay blocked from the naming to the end of the run.
-void commitListing(ListingOutput& out);
+// Gives the temporary file its final permission bits.
+int setListingMode(OutputFile& out);
+
+// Puts the temporary file's data on disk.
+int syncListing(OutputFile& out);
+
+// From here to the end of the run an interrupt waits: the listing is being
+// put in place.
+void holdInterruptsToTheEnd();
+
+// Gives a nameless temporary file its temporary name.
+int nameListingTemp(OutputFile& out);
+
+// Closes the temporary file where it need not stay open.
+int closeListingTemp(OutputFile& out);
+
+// Renames the temporary file over the listing.
+int replaceWithListing(OutputFile& out);
+
+// Makes the rename durable: what remains after it. A file system that cannot
+// do that for a folder is no failure.
+int settleListing(OutputFile& out);
+
+// Closes and removes the temporary file, if any.
+void removeListingTemp(OutputFile& out);
+
+// Keeps the texts an interrupt prints (message on standard output, reason
+// on standard error), already as they are written.
+void keepInterruptTexts(const char* message, size_t messageSize, const char* reason,
+                        size_t reasonSize);
 
 }  // namespace garnovik
 
-#endif  // GARNOVIK_PLATFORM_LISTING_OUTPUT_H_
+#endif  // GARNOVIK_PLATFORM_OUTPUT_FILE_H_
