@@ -6,6 +6,7 @@
 #include "core/failure.h"
 #include "core/messages.h"
 #include "dospath/dos_path.h"
+#include "dospath/host_input.h"
 #include "platform/file_access.h"
 #include "platform/file_system.h"
 

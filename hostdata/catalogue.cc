@@ -4,6 +4,7 @@
 
 #include "core/failure.h"
 #include "core/messages.h"
+#include "dospath/host_input.h"
 #include "hostdata/catalogue_format.h"
 #include "platform/file_access.h"
 #include "platform/file_system.h"

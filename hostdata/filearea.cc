@@ -1,5 +1,6 @@
 #include "hostdata/filearea.h"
 
+#include "dospath/host_input.h"
 #include "hostdata/length_prefixed.h"
 
 namespace garnovik {

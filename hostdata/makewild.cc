@@ -1,5 +1,6 @@
 #include "hostdata/makewild.h"
 
+#include "dospath/host_input.h"
 #include "hostdata/length_prefixed.h"
 #include "hostdata/makewild_format.h"
 

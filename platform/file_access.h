@@ -63,13 +63,13 @@ struct InputFile {
 bool openInput(InputFile& file, const std::string& path, const std::string& displayName,
                const std::string& shownPath = std::string());
 
-// Reads up to size bytes, fewer only at the end of the file; 0 at the end.
-// Throws the "Cannot read" failure on a read error.
-size_t readInput(InputFile& file, uint8_t* buffer, size_t size);
+// Reads up to size bytes into buffer, fewer only at the end of the file
+// (none at the end); got tells how many. 0, or the system's error code.
+int readInputBytes(InputFile& file, uint8_t* buffer, size_t size, size_t& got);
 
 // Moves to an absolute byte offset (beyond the end is allowed: the next read
-// then returns 0). Throws the "Cannot read" failure when the seek fails.
-void seekInput(InputFile& file, int64_t offset);
+// then gives nothing). 0, or the system's error code.
+int seekInputTo(InputFile& file, int64_t offset);
 
 void closeInput(InputFile& file);
 
@@ -79,10 +79,6 @@ int64_t inputSize(const InputFile& file);
 // Who besides the open file's owner and root may write it: "" when nobody,
 // else "the group NAME" or "others" (POSIX; "" on Windows).
 std::string whoElseMayWrite(const InputFile& file);
-
-// "\n\nCannot read %s\n\n" with the display name, its reason the host
-// path that was read and the system's error.
-[[noreturn]] void failCannotRead(const InputFile& file, int error);
 
 }  // namespace garnovik
 

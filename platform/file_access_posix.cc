@@ -100,24 +100,25 @@ bool openInput(InputFile& file, const std::string& path, const std::string& disp
   return true;
 }
 
-size_t readInput(InputFile& file, uint8_t* buffer, size_t size) {
-  size_t total = 0;
-  while (total < size) {
-    ssize_t n = ::read(static_cast<int>(file.handle), buffer + total, size - total);
+int readInputBytes(InputFile& file, uint8_t* buffer, size_t size, size_t& got) {
+  got = 0;
+  while (got < size) {
+    ssize_t n = ::read(static_cast<int>(file.handle), buffer + got, size - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      failCannotRead(file, errno);
+      return errno;
     }
     if (n == 0) break;
-    total += static_cast<size_t>(n);
+    got += static_cast<size_t>(n);
   }
-  return total;
+  return 0;
 }
 
-void seekInput(InputFile& file, int64_t offset) {
+int seekInputTo(InputFile& file, int64_t offset) {
   if (::lseek(static_cast<int>(file.handle), static_cast<off_t>(offset), SEEK_SET) < 0) {
-    failCannotRead(file, errno);
+    return errno;
   }
+  return 0;
 }
 
 int64_t inputSize(const InputFile& file) {

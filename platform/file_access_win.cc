@@ -41,26 +41,28 @@ bool openInput(InputFile& file, const std::string& path, const std::string& disp
   return true;
 }
 
-size_t readInput(InputFile& file, uint8_t* buffer, size_t size) {
-  size_t total = 0;
-  while (total < size) {
-    size_t want = size - total;
+int readInputBytes(InputFile& file, uint8_t* buffer, size_t size, size_t& got) {
+  got = 0;
+  while (got < size) {
+    size_t want = size - got;
     DWORD chunk = want > (1u << 30) ? (1u << 30) : static_cast<DWORD>(want);
-    DWORD got = 0;
-    if (!ReadFile(handleOf(file), buffer + total, chunk, &got, nullptr)) {
+    DWORD n = 0;
+    if (!ReadFile(handleOf(file), buffer + got, chunk, &n, nullptr)) {
       if (GetLastError() == ERROR_HANDLE_EOF) break;
-      failCannotRead(file, static_cast<int>(GetLastError()));
+      return static_cast<int>(GetLastError());
     }
-    if (got == 0) break;
-    total += got;
+    if (n == 0) break;
+    got += n;
   }
-  return total;
+  return 0;
 }
 
-void seekInput(InputFile& file, int64_t offset) {
+int seekInputTo(InputFile& file, int64_t offset) {
   LARGE_INTEGER to;
   to.QuadPart = offset;
-  if (!SetFilePointerEx(handleOf(file), to, nullptr, FILE_BEGIN)) failCannotRead(file, static_cast<int>(GetLastError()));
+  return SetFilePointerEx(handleOf(file), to, nullptr, FILE_BEGIN)
+             ? 0
+             : static_cast<int>(GetLastError());
 }
 
 int64_t inputSize(const InputFile& file) {

@@ -1,0 +1,26 @@
+#include "dospath/host_input.h"
+
+#include "core/failure.h"
+#include "core/messages.h"
+#include "platform/file_system.h"
+
+namespace garnovik {
+namespace {
+
+[[noreturn]] void failCannotRead(const InputFile& file, int error) {
+  fail(fillMessage(kCannotRead, file.displayName), fileReason(file.shownPath, errorText(error)));
+}
+
+}  // namespace
+
+size_t readInput(InputFile& file, uint8_t* buffer, size_t size) {
+  size_t got = 0;
+  if (int error = readInputBytes(file, buffer, size, got)) failCannotRead(file, error);
+  return got;
+}
+
+void seekInput(InputFile& file, int64_t offset) {
+  if (int error = seekInputTo(file, offset)) failCannotRead(file, error);
+}
+
+}  // namespace garnovik
