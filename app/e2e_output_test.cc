@@ -1,9 +1,11 @@
 // Where the listing goes and how it replaces the old one.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -193,6 +195,37 @@ TEST(ListingReplacement, TerminationDuringTheWriteLeavesNoTemporaryFile) {
 // Windows: a caller downloading the listing holds it open. The replacement is
 // retried for a while; a caller that lets go in time sees the new listing,
 // one that does not keeps the old one and the run says "Cannot write".
+// What a killed run left, named as ours: removed by the next run once its
+// process is gone and it is an hour old, on every system; a recent one, one
+// of a running process and a name not quite ours stay.
+TEST(ListingReplacement, StaleTemporaryFilesOfEndedRunsAreRemoved) {
+  Drive drive("LIST.TXT");
+  const std::string gone = ".garnovik-999999999-0123456789abcdef.tmp";
+  const std::string recent = ".garnovik-999999998-0123456789abcdef.tmp";
+  const std::string notOurs = ".garnovik-999999997-0123456789abcdeg.tmp";
+  std::vector<std::string> old = {gone, notOurs};
+  const std::string kept = "LIST.TXT filearea.dat garnovik.cfg makewild.dat";
+  // Under wine the test's own pid is no Windows process.
+  std::string running;
+  if (!testingUnderWine()) {
+    running = ".garnovik-" + std::to_string(::getpid()) + "-0123456789abcdef.tmp";
+    old.push_back(running);
+  }
+  for (const std::string& name : {gone, recent, notOurs}) writeFile(drive.home + "/" + name, "x");
+  if (!running.empty()) writeFile(drive.home + "/" + running, "x");
+  for (const std::string& name : old) {
+    timespec when[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (drive.home + "/" + name).c_str(), when, 0), 0) << name;
+  }
+  ASSERT_EQ(drive.run().exitStatus, 0);
+  std::vector<std::string> names = {recent, notOurs};
+  if (!running.empty()) names.push_back(running);
+  std::sort(names.begin(), names.end());
+  std::string expected;
+  for (const std::string& name : names) expected += name + " ";
+  EXPECT_EQ(listDirectory(drive.home), expected + kept);
+}
+
 TEST(ListingReplacement, HeldListingIsRetriedThenReported) {
   const char* holder = std::getenv("GARNOVIK_TEST_WINE_HOLD_OPEN");
   if (!testingUnderWine() || holder == nullptr) GTEST_SKIP() << "Windows only";

@@ -119,6 +119,14 @@ int settleListing(OutputFile& out);
 // Closes and removes the temporary file, if any.
 void removeListingTemp(OutputFile& out);
 
+// A named temporary file is ".garnovik-<pid>-<random hex digits>.tmp": the
+// pid in such a name, or 0 when the name is not one of ours. A leftover of a
+// run whose process is gone is removed once it is kStaleAge seconds old.
+inline constexpr char kTempPrefix[] = ".garnovik-";
+inline constexpr char kTempSuffix[] = ".tmp";
+inline constexpr long long kStaleAge = 3600;
+long tempNamePid(const char* name);
+
 // Keeps the texts an interrupt prints (message on standard output, reason
 // on standard error), already as they are written.
 void keepInterruptTexts(const char* message, size_t messageSize, const char* reason,

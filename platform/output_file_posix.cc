@@ -91,9 +91,6 @@ struct SignalsHeld {
 
 int descriptor(intptr_t handle) { return static_cast<int>(handle); }
 
-constexpr char kTempPrefix[] = ".garnovik-";
-constexpr char kTempSuffix[] = ".tmp";
-constexpr long long kStaleAge = 3600;  // seconds
 constexpr int kNameTries = 100;
 
 using TempName = char[kTempNameRoom];
@@ -119,30 +116,6 @@ bool randomTempName(TempName& name, std::string_view folder = {}) {
     n += std::snprintf(name + n, sizeof name - static_cast<size_t>(n), "%02x", b);
   std::snprintf(name + n, sizeof name - static_cast<size_t>(n), "%s", kTempSuffix);
   return true;
-}
-
-// The pid in a temporary file's name, or 0 when the name is not one of ours.
-long tempNamePid(const char* name) {
-  size_t length = std::strlen(name);
-  size_t prefix = sizeof kTempPrefix - 1;
-  size_t suffix = sizeof kTempSuffix - 1;
-  if (length <= prefix + suffix || std::strncmp(name, kTempPrefix, prefix) != 0 ||
-      std::strcmp(name + length - suffix, kTempSuffix) != 0) {
-    return 0;
-  }
-  long pid = 0;
-  size_t i = prefix;
-  for (; i < length && name[i] >= '0' && name[i] <= '9'; ++i) {
-    if (pid > 100000000) return 0;
-    pid = pid * 10 + (name[i] - '0');
-  }
-  if (i == prefix || name[i] != '-' || i + 1 >= length - suffix) return 0;
-  for (size_t j = i + 1; j < length - suffix; ++j) {
-    char c = name[j];
-    bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    if (!hex) return 0;
-  }
-  return pid;
 }
 
 // Removes what killed runs left: our temporary files of the running user,

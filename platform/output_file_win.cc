@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/messages.h"
+#include "platform/date.h"
 #include "platform/output_file.h"
 #include "platform/windows_text.h"
 
@@ -80,6 +81,51 @@ bool identityOf(const std::string& path, FileIdentity& identity) {
   return true;
 }
 
+// Whether the process with this id has ended: it cannot be opened as no
+// process at all, or it has exited. A process we may not look at counts as
+// running.
+bool processGone(long pid) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
+  const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
+
+// Removes what killed runs left in dir: our temporary files, at least an
+// hour old, whose process is gone.
+void removeStaleTemps(const std::string& dir) {
+  const std::string folder = dir == "." ? std::string() : dir;
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(widen(folder + kTempPrefix + "*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  const long long now = clockSeconds();
+  do {
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+      continue;
+    }
+    // Our names are plain ASCII.
+    char name[MAX_PATH];
+    size_t length = 0;
+    bool ascii = true;
+    for (; found.cFileName[length] != 0 && length + 1 < sizeof name; ++length) {
+      if (found.cFileName[length] >= 128) ascii = false;
+      name[length] = static_cast<char>(found.cFileName[length]);
+    }
+    name[length] = '\0';
+    const long pid = ascii ? tempNamePid(name) : 0;
+    if (pid <= 0 || static_cast<DWORD>(pid) == GetCurrentProcessId()) continue;
+    ULARGE_INTEGER written;
+    written.LowPart = found.ftLastWriteTime.dwLowDateTime;
+    written.HighPart = found.ftLastWriteTime.dwHighDateTime;
+    // 100-nanosecond steps since 1601.
+    const long long seconds = static_cast<long long>(written.QuadPart / 10000000) - 11644473600LL;
+    if (now - seconds < kStaleAge || !processGone(pid)) continue;
+    DeleteFileW(widen(folder + name).c_str());
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+
 }  // namespace
 
 void removeListingTemp(OutputFile& out) {
@@ -118,6 +164,7 @@ int makeListingTemp(OutputFile& out, const std::string& path, const InputIdentit
     out.replacing = true;
   }
   std::string dir = directoryOf(path);
+  removeStaleTemps(dir);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name;
     if (!randomTempName(name)) return kReasonNoRandomName;
