@@ -14,7 +14,10 @@ TEST(OutputFile, TemporaryNamesGiveTheirPid) {
       {".garnovik-4242-0123456789abcdef.tmp", 4242},
       {".garnovik-1-a.tmp", 1},
       {".garnovik-999999999-0123456789abcdef.tmp", 999999999},
+      {".garnovik-1000000000-0123456789abcdef.tmp", 1000000000},  // the longest taken
+      {".garnovik-1000000010-0123456789abcdef.tmp", 0},
       {".garnovik-99999999999999999999-0123456789abcdef.tmp", 0},  // no pid is that long
+      {".garnovik-4242-x0123456789abcdef.tmp", 0},                 // the random part's first
       {".garnovik-4242x-0123456789abcdef.tmp", 0},                 // a stray character
       {".garnovik-4242-.tmp", 0},                                  // no random part
       {".garnovik--0123456789abcdef.tmp", 0},                      // no pid
