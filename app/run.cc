@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/banner.h"
+#include "app/refusal_text.h"
 #include "catalogue/name_order.h"
 #include "catalogue/record_selection.h"
 #include "core/dos_text.h"
@@ -198,8 +199,8 @@ void selectAndOrder(RunState& state) {
 
 void readInputs(RunState& state) {
   // Whom the run acts as is settled before anything of the node is opened.
-  std::string notActing;
-  if (!settleIdentity(notActing)) fail(bannerText(), notActing);
+  IdentityOutcome identity;
+  if (!settleIdentity(identity)) fail(bannerText(), refusalText(identity));
   InputFile configFile;
   openConfig(configFile, &state.inputs);
   state.configName = shownHostPath(configFile.shownPath);

@@ -22,10 +22,48 @@
 
 namespace garnovik {
 
+// Why a privileged run may not go on, in values: the reasons are composed
+// above the seam.
+enum class Refusal {
+  kNone,
+  kFolderOwnerUnknown,   // the run folder's status cannot be read (error)
+  kRootNodeOthersWrite,  // the node is root's and others may write it (who)
+  kConfigWayNotHeld,     // garnovik.cfg is reached through an entry root does not hold (entry)
+  kNoAccount,            // the user to act as has no password entry (uid)
+  kCannotActAs,          // taking the user's identity did not take (uid, user, whose, step)
+  kCannotDropCopy,       // a privileged copy could not go back to its real user (uid, step)
+};
+
+// Whose identity the run was to take.
+enum class Whose { kRunFolderOwner, kConfigOwner };
+
+// What did not take when the run took an identity.
+enum class IdentityStep {
+  kSystemError,         // a call failed (error)
+  kCapabilityRemains,
+  kGroupsDidNotTake,    // the group list is not the password entry's
+  kUserIdRemains,       // a real, effective or saved user id (id)
+  kGroupIdRemains,      // a real, effective or saved group id (id)
+  kCouldBecomeRoot,     // setuid(0) still succeeds
+  kCouldTakeGroupZero,  // setgid(0) still succeeds
+};
+
+struct IdentityOutcome {
+  Refusal refusal = Refusal::kNone;
+  long long uid = -1;  // the user the run was to act as
+  std::string user;    // that user's name
+  Whose whose = Whose::kRunFolderOwner;
+  std::string who;     // who else may write the node ("the group NAME", "others")
+  std::string entry;   // the first entry on garnovik.cfg's way that root does not hold
+  IdentityStep step = IdentityStep::kSystemError;
+  int error = 0;       // the system's error code
+  long long id = -1;   // the id that remained
+};
+
 // Settles whom the run acts as, once the run folder is held and before
-// anything else of the node is opened. False, with failure saying whom and
-// why (or what to change), when the run must not go on.
-bool settleIdentity(std::string& failure);
+// anything else of the node is opened. False, with outcome saying what
+// stopped it, when the run must not go on.
+bool settleIdentity(IdentityOutcome& outcome);
 
 // The run stays root: it holds itself to that rule's inputs and links.
 // False until the identity is settled.

@@ -87,88 +87,95 @@ std::vector<gid_t> currentGroups() {
   return groups;
 }
 
-// Why the process is not exactly uid and gid now, with no way back to root;
-// "" when it is.
-std::string leftoverPrivilege(uid_t uid, gid_t gid) {
+// Whether the process is exactly uid and gid now, with no way back to
+// root; else what remains, in outcome.
+bool noPrivilegeLeft(uid_t uid, gid_t gid, IdentityOutcome& outcome) {
+  auto remains = [&outcome](IdentityStep step, long long id) {
+    outcome.step = step;
+    outcome.id = id;
+    return false;
+  };
   ProcessIds ids;
   if (processIds(ids)) {
     for (long long id : ids.user) {
-      if (id != static_cast<long long>(uid)) return "a user id " + std::to_string(id) + " remains";
+      if (id != static_cast<long long>(uid)) return remains(IdentityStep::kUserIdRemains, id);
     }
     for (long long id : ids.group) {
-      if (id != static_cast<long long>(gid)) {
-        return "the group id " + std::to_string(id) + " remains";
-      }
+      if (id != static_cast<long long>(gid)) return remains(IdentityStep::kGroupIdRemains, id);
     }
   } else {
     for (uid_t id : {::getuid(), ::geteuid()}) {
-      if (id != uid) return "a user id " + std::to_string(id) + " remains";
+      if (id != uid) return remains(IdentityStep::kUserIdRemains, id);
     }
     for (gid_t id : {::getgid(), ::getegid()}) {
-      if (id != gid) return "the group id " + std::to_string(id) + " remains";
+      if (id != gid) return remains(IdentityStep::kGroupIdRemains, id);
     }
   }
-  if (uid != 0 && ::setuid(0) == 0) return "it could become root again";
-  if (gid != 0 && ::setgid(0) == 0) return "it could take group 0 again";
-  if (holdsCapabilities()) return "a capability remains";
-  return std::string();
+  if (uid != 0 && ::setuid(0) == 0) return remains(IdentityStep::kCouldBecomeRoot, -1);
+  if (gid != 0 && ::setgid(0) == 0) return remains(IdentityStep::kCouldTakeGroupZero, -1);
+  if (holdsCapabilities()) return remains(IdentityStep::kCapabilityRemains, -1);
+  return true;
+}
+
+// The step that failed with the system's error code.
+bool systemError(IdentityOutcome& outcome) {
+  outcome.step = IdentityStep::kSystemError;
+  outcome.error = errno;
+  return false;
 }
 
 // Takes user uid's identity as its password entry gives it.
-bool actAs(long long owner, const std::string& whose, std::string& failure) {
+bool actAs(long long owner, Whose whose, IdentityOutcome& outcome) {
   const uid_t uid = static_cast<uid_t>(owner);
+  outcome.uid = owner;
+  outcome.whose = whose;
   errno = 0;
   passwd* entry = ::getpwuid(uid);
   if (entry == nullptr) {
-    failure = "uid " + std::to_string(owner) + " has no account here: add one, or run the job as "
-              "uid " + std::to_string(owner);
+    outcome.refusal = Refusal::kNoAccount;
     return false;
   }
   const std::string name = entry->pw_name;
+  outcome.user = name;
   const gid_t gid = entry->pw_gid;
   const std::vector<gid_t> wanted = entryGroups(entry->pw_name, gid);
-  std::string why;
-  if (::initgroups(name.c_str(), gid) != 0) {
-    why = errorText(errno);
-  } else if (::setgid(gid) != 0) {
-    why = errorText(errno);
-  } else if (::setuid(uid) != 0) {
-    why = errorText(errno);
+  bool took = false;
+  if (::initgroups(name.c_str(), gid) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+    systemError(outcome);
   } else if (!dropCapabilities()) {
-    why = "a capability remains";
+    outcome.step = IdentityStep::kCapabilityRemains;
   } else if (currentGroups() != wanted) {
-    why = "its groups did not take (the group list is not the password entry's)";
-  } else {
-    why = leftoverPrivilege(uid, gid);
+    outcome.step = IdentityStep::kGroupsDidNotTake;
+  } else if (noPrivilegeLeft(uid, gid, outcome)) {
+    took = markUndumpable() || systemError(outcome);
   }
-  if (why.empty() && !markUndumpable()) why = errorText(errno);
-  if (why.empty()) {
+  if (took) {
     gActingAs = name;
     return true;
   }
-  failure = "cannot act as " + name + " (uid " + std::to_string(owner) + "), " + whose + ": " + why;
+  outcome.refusal = Refusal::kCannotActAs;
   return false;
 }
 
 // A set-user-id or capability copy: back to the real user, unprivileged.
-bool actAsRealUser(std::string& failure) {
+bool actAsRealUser(IdentityOutcome& outcome) {
   const uid_t uid = ::getuid();
   const gid_t gid = ::getgid();
-  std::string why;
+  outcome.uid = uid;
+  bool took = false;
   if (::setregid(gid, gid) != 0 || ::setreuid(uid, uid) != 0) {
-    why = errorText(errno);
+    systemError(outcome);
   } else if (!dropCapabilities()) {
-    why = "a capability remains";
+    outcome.step = IdentityStep::kCapabilityRemains;
   } else {
-    why = leftoverPrivilege(uid, gid);
+    took = noPrivilegeLeft(uid, gid, outcome);
   }
-  if (why.empty()) {
+  if (took) {
     const passwd* entry = ::getpwuid(uid);
     gActingAs = entry != nullptr ? std::string(entry->pw_name) : "uid " + std::to_string(uid);
     return true;
   }
-  failure = "cannot give up the privilege of a set-user-id or capability copy (uid " +
-            std::to_string(uid) + "): " + why;
+  outcome.refusal = Refusal::kCannotDropCopy;
   return false;
 }
 
@@ -176,7 +183,7 @@ bool actAsRealUser(std::string& failure) {
 
 const std::string& actingAs() { return gActingAs; }
 
-bool settleIdentity(std::string& failure) {
+bool settleIdentity(IdentityOutcome& outcome) {
   // The name the reasons give the run's folder: shown only, never a path
   // the run resolves.
   char here[PATH_MAX];
@@ -189,22 +196,22 @@ bool settleIdentity(std::string& failure) {
   }
   if (::getuid() != 0) {
     setRunStaysRoot(false);
-    return actAsRealUser(failure);
+    return actAsRealUser(outcome);
   }
   struct stat folderSt;
   if (::fstat(runFolderDescriptor(), &folderSt) != 0) {
-    failure = "cannot tell who owns the run's folder: " + errorText(errno);
+    outcome.refusal = Refusal::kFolderOwnerUnknown;
+    outcome.error = errno;
     return false;
   }
   const EntryFacts folder = factsOfOpen(runFolderDescriptor(), folderSt);
   if (folder.owner != 0) {
     setRunStaysRoot(false);
-    return actAs(folder.owner, "the owner of the run's folder", failure);
+    return actAs(folder.owner, Whose::kRunFolderOwner, outcome);
   }
-  const std::string who = othersWhoMayWrite(folder);
-  if (!who.empty()) {
-    failure = "the home node is root's and " + who + " may write it: give it to the board's user "
-              "(`chown USER " + shownRunFolder() + "`) or run the job as that user";
+  outcome.who = othersWhoMayWrite(folder);
+  if (!outcome.who.empty()) {
+    outcome.refusal = Refusal::kRootNodeOthersWrite;
     return false;
   }
   const ConfigWay config = findConfigWay();
@@ -213,12 +220,12 @@ bool settleIdentity(std::string& failure) {
     return true;
   }
   if (!config.held) {
-    failure = "garnovik.cfg is reached through " + config.unheld +
-              ", which only root must hold: move it into the node";
+    outcome.refusal = Refusal::kConfigWayNotHeld;
+    outcome.entry = config.unheld;
     return false;
   }
   setRunStaysRoot(false);
-  return actAs(config.owner, "the owner of garnovik.cfg", failure);
+  return actAs(config.owner, Whose::kConfigOwner, outcome);
 }
 
 }  // namespace garnovik

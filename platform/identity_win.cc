@@ -2,7 +2,7 @@
 
 namespace garnovik {
 
-bool settleIdentity(std::string&) { return true; }
+bool settleIdentity(IdentityOutcome&) { return true; }
 
 bool runStaysRoot() { return false; }
 
