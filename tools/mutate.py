@@ -19,6 +19,7 @@ run by CI: a round over one unit takes minutes to hours.
 import argparse
 import os
 import re
+import signal
 import subprocess
 import sys
 
@@ -74,7 +75,13 @@ def run(command, cwd=None, timeout=None):
         return -1
 
 
+def stop(signum, frame):
+    raise KeyboardInterrupt  # the file is put back by the finally below
+
+
 def main():
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGHUP, stop)
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default="build")
     parser.add_argument("--tests", default="")
