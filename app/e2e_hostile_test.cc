@@ -598,11 +598,16 @@ TEST(Hostile, ARunWithoutProcGivesTheSameListing) {
     ASSERT_EQ(::unlink((out + "/LIST.TXT").c_str()), 0);
 
     ProcessOptions options;
-    if (!nameless) options = withInjector({"GARNOVIK_FAULT_NO_TMPFILE=1"});
+    if (!nameless) {
+      options = withFaultInjector(runnableByAnyone(GARNOVIK_FAULT_INJECT),
+                                  {"GARNOVIK_FAULT_NO_TMPFILE=1"});
+    }
     options.dir = drive.home;
     options.programAsGiven = true;
     std::string program;  // the build under test, through its loader if any
-    for (const std::string& word : targetCommand(GARNOVIK_BINARY)) program += " " + word;
+    for (const std::string& word : targetCommand(runnableByAnyone(GARNOVIK_BINARY))) {
+      program += " " + word;
+    }
     options.args = {"-m", "sh", "-c",
                     "mount -t tmpfs none /proc && exec setpriv --reuid=" +
                         std::to_string(nobody.uid) + " --regid=" + std::to_string(nobody.gid) +
@@ -628,7 +633,8 @@ TEST(Hostile, DropBoxNameNotCommittedIsReported) {
   const std::string drop = drive.dir.path + "/WC/DROP";
   makeDirectory(drop);
   ASSERT_EQ(::chmod(drop.c_str(), 0733), 0);
-  ProcessOptions options = withFaultInjector(GARNOVIK_FAULT_INJECT, {"GARNOVIK_FAULT=fsync:2:5"});
+  ProcessOptions options =
+      withFaultInjector(runnableByAnyone(GARNOVIK_FAULT_INJECT), {"GARNOVIK_FAULT=fsync:2:5"});
   options.user = nobody.uid;
   options.group = nobody.gid;
   ProcessResult result = drive.run(GARNOVIK_BINARY, options);

@@ -62,7 +62,8 @@ TEST(EndToEnd, EmptyDirectory) {
   EXPECT_EQ(result.out, "\r\n\aCan't open GARNOVIK.CFG\r\n");
   if (testingUnderWine()) {
     // The system's own text.
-    EXPECT_EQ(result.err.rfind("garnovik: garnovik.cfg: ", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.rfind("garnovik: " + hostPath(dir.path, "garnovik.cfg: "), 0), 0u)
+        << result.err;
     EXPECT_TRUE(endsWith(result.err, "\r\n"));
   } else {
     EXPECT_EQ(result.err, errorLine(hostPath(dir.path, "garnovik.cfg: No such file or directory")));

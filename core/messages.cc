@@ -1,5 +1,7 @@
 #include "core/messages.h"
 
+#include <vector>
+
 #include "core/dos_text.h"
 
 namespace garnovik {
@@ -16,28 +18,73 @@ void setShownRunFolder(std::string_view path) { runFolderText() = std::string(pa
 
 const std::string& shownRunFolder() { return runFolderText(); }
 
-std::string shownHostPath(std::string_view path) {
-  const std::string& base = shownRunFolder();
-  if (base.empty() || base[0] != '/') return std::string(path);
-  std::string text;
-  auto fold = [&text](std::string_view from) {
-    size_t at = 0;
-    while (at <= from.size()) {
-      size_t end = from.find('/', at);
-      if (end == std::string_view::npos) end = from.size();
-      const std::string_view part = from.substr(at, end - at);
-      if (part == "..") {
-        text.erase(text.empty() ? 0 : text.rfind('/'));
-      } else if (!part.empty() && part != ".") {
-        text += '/';
-        text += part;
-      }
-      at = end + 1;
+namespace {
+
+// An absolute path's fixed head and separator: "/..." (POSIX: no head, '/')
+// or "X:\..." (Windows: "X:", '\\'); rest is what follows the head's
+// separator. False for any other path.
+struct PathRoot {
+  std::string_view head;
+  char separator = '/';
+  std::string_view rest;
+};
+
+bool rootOf(std::string_view path, PathRoot& root) {
+  if (!path.empty() && path[0] == '/') {
+    root = {std::string_view(), '/', path.substr(1)};
+    return true;
+  }
+  const bool letter = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') ||
+                                           (path[0] >= 'a' && path[0] <= 'z'));
+  if (letter && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) {
+    root = {path.substr(0, 2), '\\', path.substr(3)};
+    return true;
+  }
+  return false;
+}
+
+// Appends the components of path, split at separators, to parts, "."
+// skipped and ".." taking one back (never past the head).
+void fold(std::string_view path, const char* separators, std::vector<std::string_view>& parts) {
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = path.find_first_of(separators, at);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
     }
-  };
-  if (path.empty() || path[0] != '/') fold(base);
-  fold(path);
-  return text.empty() ? std::string("/") : text;
+    at = end + 1;
+  }
+}
+
+}  // namespace
+
+std::string shownHostPath(std::string_view path) {
+  PathRoot base;
+  if (!rootOf(shownRunFolder(), base)) return std::string(path);
+  // Windows takes both separators; on POSIX a backslash is part of a name.
+  const char* separators = base.separator == '/' ? "/" : "/\\";
+  std::vector<std::string_view> parts;
+  PathRoot own;
+  if (rootOf(path, own)) {
+    base = own;
+    fold(own.rest, separators, parts);
+  } else if (!path.empty() && (path[0] == '\\' || path[0] == '/')) {
+    fold(path, separators, parts);  // the root of the run folder's drive
+  } else {
+    fold(base.rest, separators, parts);
+    fold(path, separators, parts);
+  }
+  std::string text(base.head);
+  for (std::string_view part : parts) {
+    text += base.separator;
+    text += part;
+  }
+  if (parts.empty()) text += base.separator;
+  return text;
 }
 
 std::string actAsBoardUserFix() {

@@ -33,10 +33,19 @@ TEST(ShownHostPath, NamesAPathFromTheRunFoldersAbsoluteName) {
       {"/srv/bbs/c/WC", "/var/www/bbs/LIST.TXT", "/var/www/bbs/LIST.TXT"},
       {"/srv/bbs/c/WC", "/var/www/../www/LIST.TXT", "/var/www/LIST.TXT"},
       {"/srv/bbs/c/WC", "FILES/", "/srv/bbs/c/WC/FILES"},
+      // A backslash is part of a name on POSIX.
+      {"/srv/bbs", "odd\\name/..", "/srv/bbs"},
+      // Windows: the drive stays, both separators split, '\\' joins.
+      {"C:\\WC\\NODE", "..\\FILES\\ALLFILES.DAT", "C:\\WC\\FILES\\ALLFILES.DAT"},
+      {"C:\\WC", "LISTS/LIST.TXT", "C:\\WC\\LISTS\\LIST.TXT"},
+      {"C:\\WC", "..\\..\\..", "C:\\"},
+      {"C:\\WC", "D:\\ALLFILES.TXT", "D:\\ALLFILES.TXT"},
+      {"Z:\\tmp\\node", "\\LIST.TXT", "Z:\\LIST.TXT"},
       // Where the folder's name is unknown (or not absolute): as given.
       {".", "../WC/FILES/ALLFILES.DAT", "../WC/FILES/ALLFILES.DAT"},
       {"", "LIST.TXT", "LIST.TXT"},
-      {"C:\\WC", "LIST.TXT", "LIST.TXT"},
+      {"WC", "LIST.TXT", "LIST.TXT"},
+      {"\\\\server\\share", "LIST.TXT", "LIST.TXT"},
   };
   for (const Case& c : cases) {
     ShownRunFolder folder(c.folder);

@@ -1,8 +1,23 @@
+#include <windows.h>
+
+#include <string>
+
+#include "core/messages.h"
 #include "platform/identity.h"
+#include "platform/windows_text.h"
 
 namespace garnovik {
 
-bool settleIdentity(IdentityOutcome&) { return true; }
+bool settleIdentity(IdentityOutcome&) {
+  // The name the reasons give the run's folder; no identity is taken.
+  DWORD size = GetCurrentDirectoryW(0, nullptr);
+  if (size > 0) {
+    std::wstring here(size, L'\0');
+    DWORD got = GetCurrentDirectoryW(size, here.data());
+    if (got > 0 && got < size) setShownRunFolder(narrow(std::wstring_view(here.data(), got)));
+  }
+  return true;
+}
 
 bool runStaysRoot() { return false; }
 

@@ -248,11 +248,19 @@ std::string errorLine(const std::string& text) {
 }
 
 std::string hostPath(const std::string& folder, const std::string& text) {
-  if (testingUnderWine()) return text;
   std::string from = folder;
   size_t at = 0;
   for (; text.compare(at, 3, "../") == 0; at += 3) from.erase(from.rfind('/'));
-  return from + "/" + text.substr(at);
+  std::string shown = from + "/" + text.substr(at);
+  if (testingUnderWine()) {
+    // Wine's drive Z: is the file system's root; its paths take backslashes.
+    const size_t end = shown.find(": ");
+    for (size_t i = 0; i < shown.size() && i < end; ++i) {
+      if (shown[i] == '/') shown[i] = '\\';
+    }
+    shown = "Z:" + shown;
+  }
+  return shown;
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {

@@ -94,8 +94,8 @@ std::string errorLine(const std::string& text);
 // A reason's text as the garnovik under test names a host path: text
 // begins with a path relative to the run's folder, which the program names
 // from that folder's absolute name (folder, as the tests' folders are
-// real paths; a leading "../" climbs from it); under wine it names it
-// relative, as given.
+// real paths; a leading "../" climbs from it); under wine as wine names it
+// (drive Z:, backslashes).
 std::string hostPath(const std::string& folder, const std::string& text);
 
 // Whether text ends with tail (a console ending with a message).
