@@ -260,7 +260,11 @@ TEST(EndToEnd, FailuresPrintTheirMessageAndLeaveTheListingAlone) {
       EXPECT_EQ(result.out, c.console) << c.name << "\n" << visible(result.out);
       if (testingUnderWine()) {
         // The system's own texts differ there; the line's form does not.
-        EXPECT_EQ(result.err.rfind("garnovik: ", 0), 0u) << c.name << ": " << result.err;
+        // Names there are found in any case, and named as looked for.
+        const std::string path =
+            "garnovik: " + hostPath(dir.path, c.err.substr(0, c.err.find(": ") + 2));
+        EXPECT_TRUE(equalsIgnoringAsciiCase(result.err.substr(0, path.size()), path))
+            << c.name << ": " << result.err;
         EXPECT_TRUE(endsWith(result.err, "\r\n")) << c.name << ": " << visible(result.err);
       } else {
         EXPECT_EQ(result.err, "garnovik: " + hostPath(dir.path, c.err) + "\n") << c.name;
