@@ -580,6 +580,9 @@ TEST(Hostile, DropBoxFolderTakesTheListing) {
 TEST(Hostile, ARunWithoutProcGivesTheSameListing) {
   ROOT_ONLY();
   GARNOVIK_NATIVE_ONLY("a mount namespace of its own");
+#ifdef GARNOVIK_SANITIZED
+  GTEST_SKIP() << "the sanitizers' runtime reads /proc";
+#endif
   if (::access("/usr/bin/unshare", X_OK) != 0 || ::access("/usr/bin/setpriv", X_OK) != 0) {
     GTEST_SKIP() << "unshare or setpriv is missing";
   }
