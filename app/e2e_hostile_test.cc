@@ -668,7 +668,8 @@ TEST(Hostile, DropBoxInAnOpenFolderIsNotReachedByName) {
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_TRUE(endsWith(result.out, "\r\n\r\nCannot create C:\\WC\\OPEN\\DROP\\LIST.TXT\r\n\r\n"))
       << visible(result.out);
-  EXPECT_EQ(result.err, "garnovik: ../../WC/OPEN/DROP/LIST.TXT: Permission denied\n");
+  EXPECT_EQ(result.err,
+            "garnovik: " + hostPath(drive.home, "../../WC/OPEN/DROP/LIST.TXT: Permission denied\n"));
   EXPECT_EQ(listDirectory(open + "/DROP"), "");
 }
 
