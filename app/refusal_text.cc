@@ -30,7 +30,9 @@ std::string refusalText(const IdentityOutcome& outcome) {
     case Refusal::kFolderOwnerUnknown:
       return "cannot tell who owns the run's folder: " + errorText(outcome.error);
     case Refusal::kRootNodeOthersWrite:
-      return "the home node is root's and " + outcome.who + " may write it: give it to the "
+      return "the home node is root's and " +
+             (outcome.writers.others ? std::string("others") : outcome.writers.group) +
+             " may write it: give it to the "
              "board's user (`chown USER " + shownRunFolder() + "`) or run the job as that user";
     case Refusal::kConfigWayNotHeld:
       return "garnovik.cfg is reached through " + outcome.entry +

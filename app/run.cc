@@ -13,6 +13,7 @@
 #include "core/dos_text.h"
 #include "core/failure.h"
 #include "core/messages.h"
+#include "dospath/host_input.h"
 #include "hostdata/catalogue.h"
 #include "hostdata/makewild.h"
 #include "listing/file_sink.h"
@@ -230,7 +231,8 @@ void readInputs(RunState& state) {
     openHostFile(makewild, "makewild.dat", "MAKEWILD.DAT", kCantOpenMakewild, state);
     // A run that stays root takes the catalogue's place from a file that
     // root alone may write.
-    const std::string others = runStaysRoot() ? whoElseMayWrite(makewild) : std::string();
+    const std::string others =
+        runStaysRoot() ? writersText(whoElseMayWrite(makewild)) : std::string();
     if (!others.empty()) {
       fail(kCantOpenMakewild, fileReason(makewild.shownPath,
                                          others + " may write it, which a run that stays root "

@@ -212,7 +212,7 @@ void openConfig(InputFile& file, InputIdentities* inputs) {
   }
   // Only its owner and root may steer the run: a file that others may
   // write is not read.
-  const std::string others = whoElseMayWrite(file);
+  const std::string others = writersText(whoElseMayWrite(file));
   if (!others.empty()) {
     closeInput(file);
     fail(kCantOpenConfig, fileReason(file.shownPath, others + " may write it, so it could steer "

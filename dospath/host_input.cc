@@ -23,4 +23,9 @@ void seekInput(InputFile& file, int64_t offset) {
   if (int error = seekInputTo(file, offset)) failCannotRead(file, error);
 }
 
+std::string writersText(const OtherWriters& writers) {
+  if (!writers.any) return std::string();
+  return writers.others ? std::string("others") : "the group " + writers.group;
+}
+
 }  // namespace garnovik

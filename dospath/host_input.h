@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/file_access.h"
 
@@ -18,6 +19,10 @@ size_t readInput(InputFile& file, uint8_t* buffer, size_t size);
 // Moves to an absolute byte offset (beyond the end is allowed: the next read
 // then returns 0). Throws the "Cannot read" failure when the seek fails.
 void seekInput(InputFile& file, int64_t offset);
+
+// Who else may write a file, as the reasons say it: "others", or "the group
+// NAME"; "" for nobody.
+std::string writersText(const OtherWriters& writers);
 
 }  // namespace garnovik
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/trust.h"
+
 namespace garnovik {
 
 // Which file an open handle is, whatever name it was reached by: device and
@@ -76,9 +78,9 @@ void closeInput(InputFile& file);
 // The open file's size now; -1 when the system cannot tell.
 int64_t inputSize(const InputFile& file);
 
-// Who besides the open file's owner and root may write it: "" when nobody,
-// else "the group NAME" or "others" (POSIX; "" on Windows).
-std::string whoElseMayWrite(const InputFile& file);
+// Who besides the open file's owner and root may write it (POSIX; nobody on
+// Windows).
+OtherWriters whoElseMayWrite(const InputFile& file);
 
 }  // namespace garnovik
 

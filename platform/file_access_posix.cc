@@ -136,14 +136,13 @@ void closeInput(InputFile& file) {
 
 namespace garnovik {
 
-std::string whoElseMayWrite(const InputFile& file) {
+OtherWriters whoElseMayWrite(const InputFile& file) {
   EntryFacts facts;
   facts.owner = file.owner;
   facts.group = file.group;
   facts.mode = file.mode;
   facts.extendedAcl = file.extendedAcl;
-  const std::string who = othersWhoMayWrite(facts);
-  return who.empty() || who == "others" ? who : "the group " + who;
+  return otherWriters(facts);
 }
 
 }  // namespace garnovik

@@ -77,6 +77,6 @@ void closeInput(InputFile& file) {
 }
 
 // Windows: no entry is refused for its owner or its mode.
-std::string whoElseMayWrite(const InputFile&) { return std::string(); }
+OtherWriters whoElseMayWrite(const InputFile&) { return OtherWriters{}; }
 
 }  // namespace garnovik

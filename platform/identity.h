@@ -20,6 +20,8 @@
 
 #include <string>
 
+#include "platform/trust.h"
+
 namespace garnovik {
 
 // Why a privileged run may not go on, in values: the reasons are composed
@@ -53,7 +55,7 @@ struct IdentityOutcome {
   long long uid = -1;  // the user the run was to act as
   std::string user;    // that user's name
   Whose whose = Whose::kRunFolderOwner;
-  std::string who;     // who else may write the node ("the group NAME", "others")
+  OtherWriters writers;  // who else may write the node
   std::string entry;   // the first entry on garnovik.cfg's way that root does not hold
   IdentityStep step = IdentityStep::kSystemError;
   int error = 0;       // the system's error code

@@ -209,8 +209,8 @@ bool settleIdentity(IdentityOutcome& outcome) {
     setRunStaysRoot(false);
     return actAs(folder.owner, Whose::kRunFolderOwner, outcome);
   }
-  outcome.who = othersWhoMayWrite(folder);
-  if (!outcome.who.empty()) {
+  outcome.writers = otherWriters(folder);
+  if (outcome.writers.any) {
     outcome.refusal = Refusal::kRootNodeOthersWrite;
     return false;
   }

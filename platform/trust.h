@@ -12,6 +12,7 @@
 #define GARNOVIK_PLATFORM_TRUST_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace garnovik {
@@ -29,6 +30,15 @@ struct EntryFacts {
 };
 
 bool othersMayWrite(const EntryFacts& entry);
+
+// Who besides an entry's owner and root may write it: nobody (any false),
+// others (the other bit, or an ACL grant), or its group (group: the group's
+// name, its number where it has none).
+struct OtherWriters {
+  bool any = false;
+  bool others = false;
+  std::string group;
+};
 
 // Root's, and nobody else may write it.
 bool onlyRootMayWrite(const EntryFacts& folder);

@@ -91,12 +91,17 @@ EntryFacts factsOfOpen(int fd, const struct stat& st) {
   return facts;
 }
 
-std::string othersWhoMayWrite(const EntryFacts& entry) {
-  if (!othersMayWrite(entry)) return std::string();
-  if ((entry.mode & kModeOtherWrite) != 0 || entry.extendedAcl) return "others";
-  errno = 0;
-  const group* named = ::getgrgid(static_cast<gid_t>(entry.group));
-  return named != nullptr ? std::string(named->gr_name) : std::to_string(entry.group);
+OtherWriters otherWriters(const EntryFacts& entry) {
+  OtherWriters writers;
+  if (!othersMayWrite(entry)) return writers;
+  writers.any = true;
+  writers.others = (entry.mode & kModeOtherWrite) != 0 || entry.extendedAcl;
+  if (!writers.others) {
+    errno = 0;
+    const group* named = ::getgrgid(static_cast<gid_t>(entry.group));
+    writers.group = named != nullptr ? std::string(named->gr_name) : std::to_string(entry.group);
+  }
+  return writers;
 }
 
 bool isSharedFolder(const struct stat& folder) { return isSharedFolder(factsOf(folder)); }

@@ -29,10 +29,8 @@ EntryFacts factsOf(const struct stat& st);
 // The same, with what an ACL on the open entry fd grants beyond the mode.
 EntryFacts factsOfOpen(int fd, const struct stat& st);
 
-// Who besides its owner and root may write entry: "" when nobody, "others"
-// when the other bit or an ACL grants it, else its group's name (its number
-// when the group has none).
-std::string othersWhoMayWrite(const EntryFacts& entry);
+// Who besides its owner and root may write entry.
+OtherWriters otherWriters(const EntryFacts& entry);
 
 bool isSharedFolder(const struct stat& folder);
 
