@@ -601,13 +601,19 @@ TEST(Hostile, ARunWithoutProcGivesTheSameListing) {
     ASSERT_EQ(::unlink((out + "/LIST.TXT").c_str()), 0);
 
     ProcessOptions options;
-    if (!nameless) {
-      options = withFaultInjector(runnableByAnyone(GARNOVIK_FAULT_INJECT),
-                                  {"GARNOVIK_FAULT_NO_TMPFILE=1"});
-    }
     options.dir = drive.home;
     options.programAsGiven = true;
-    std::string program;  // the build under test, through its loader if any
+    // The build under test, through its loader if any; the injector is
+    // loaded into it alone (the tools on the way may be of another class).
+    std::string program;
+    if (!nameless) {
+      program = " /usr/bin/env";
+      for (const std::string& setting :
+           withFaultInjector(runnableByAnyone(GARNOVIK_FAULT_INJECT),
+                             {"GARNOVIK_FAULT_NO_TMPFILE=1"}).environment) {
+        program += " " + setting;
+      }
+    }
     for (const std::string& word : targetCommand(runnableByAnyone(GARNOVIK_BINARY))) {
       program += " " + word;
     }
