@@ -93,7 +93,8 @@ def main():
     if args.lines:
         first, last = (int(x) for x in args.lines.split("-"))
     build = ["cmake", "--build", args.build, "-j", str(os.cpu_count() or 1)]
-    test = ["ctest", "--test-dir", args.build, "-j", str(os.cpu_count() or 1)]
+    # A mutant that makes the program loop is killed by the time limit.
+    test = ["ctest", "--test-dir", args.build, "-j", str(os.cpu_count() or 1), "--timeout", "120"]
     if args.tests:
         test += ["-R", args.tests]
     if run(build) != 0 or run(test, timeout=1800) != 0:
