@@ -102,13 +102,18 @@ TEST(TrustRules, FuseOwnerFromMountinfo) {
       "42 22 0:47 / /mnt/s rw,relatime - fuse.sshfs host: rw,group_id=5,user_id=0\n"
       "43 22 0:48 / /mnt/t rw,relatime - tmpfs tmpfs rw,user_id=7\n"
       "44 22 0:49 / /mnt/n rw,relatime - fuseblk /dev/sdb1 rw,default_permissions\n"
-      "45 22 0:50 / /mnt/x rw - fuse.x x rw,user_id=12x\n";
+      "45 22 0:50 / /mnt/x rw - fuse.x x rw,user_id=12x\n"
+      // Every digit read, and no number longer than 19 digits.
+      "46 22 259:9 / /mnt/n rw - fuse.n n rw,user_id=1999\n"
+      "47 22 0:51 / /mnt/l rw - fuse.l l rw,user_id=1000000000000000000\n"
+      "48 22 0:52 / /mnt/o rw - fuse.o o rw,user_id=10000000000000000000\n";
   struct Case {
     unsigned long major, minor;
     long long owner;
   } cases[] = {
       {8, 1, -1},   {0, 45, 1000}, {0, 46, 2000}, {0, 47, 0},
       {0, 48, -1},  {0, 49, -1},   {0, 50, -1},   {0, 4, -1},
+      {259, 9, 1999}, {0, 51, 1000000000000000000}, {0, 52, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.major << ":" << c.minor);
