@@ -511,6 +511,32 @@ TEST(Hostile, EachTerminatingSignalLeavesTheOldListing) {
 
 // A signal that arrives between the naming and the rename waits until the
 // run is over: the new listing stands, and the run ends with status 0.
+// Through a link to a web folder, an interrupt names the place the listing
+// lies, where its temporary file was, and leaves the old one there.
+TEST(Hostile, AnInterruptBehindALinkNamesWhereTheListingLies) {
+  GARNOVIK_POSIX_ONLY("POSIX signals and links");
+  TestDrive drive("LIST.TXT", 999);
+  const std::string web = drive.dir.path + "/web";
+  makeDirectory(web);
+  writeFile(web + "/LIST.TXT", kOld);
+  ASSERT_EQ(::symlink("../../web/LIST.TXT", (drive.home + "/LIST.TXT").c_str()), 0);
+  ProcessOptions options;
+  options.smallStdoutPipe = true;
+  bool sawTemporary = false;
+  options.whileRunning = [&](pid_t pid) {
+    sawTemporary = waitForTemporaryFile(pid, web);
+    ::kill(pid, SIGTERM);
+  };
+  ProcessResult result = drive.run(GARNOVIK_BINARY, options);
+  EXPECT_TRUE(sawTemporary);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(endsWith(result.out, "\r\n\r\nCannot write LIST.TXT\r\n\r\n"));
+  EXPECT_EQ(result.err, "garnovik: " + web +
+                            "/LIST.TXT: interrupted by a signal; the listing was not replaced\n");
+  EXPECT_EQ(readFile(web + "/LIST.TXT"), kOld);
+  EXPECT_EQ(listDirectory(web), "LIST.TXT");
+}
+
 TEST(Hostile, SignalDuringTheRenameWaitsForTheEnd) {
   GARNOVIK_POSIX_ONLY("POSIX signals");
   for (bool named : {false, true}) {

@@ -106,7 +106,11 @@ TEST(TrustRules, FuseOwnerFromMountinfo) {
       // Every digit read, and no number longer than 19 digits.
       "46 22 259:9 / /mnt/n rw - fuse.n n rw,user_id=1999\n"
       "47 22 0:51 / /mnt/l rw - fuse.l l rw,user_id=1000000000000000000\n"
-      "48 22 0:52 / /mnt/o rw - fuse.o o rw,user_id=10000000000000000000\n";
+      "48 22 0:52 / /mnt/o rw - fuse.o o rw,user_id=10000000000000000000\n"
+      // A device that is no MAJOR:MINOR; a line whose id has one digit.
+      "49 22 12:x / /mnt/q rw - fuse q rw,user_id=3\n"
+      "50 22 7 / /mnt/r rw - fuse r rw,user_id=3\n"
+      "9 1 0:53 / /mnt/d rw - fuse d rw,user_id=4\n";
   struct Case {
     unsigned long major, minor;
     long long owner;
@@ -114,6 +118,7 @@ TEST(TrustRules, FuseOwnerFromMountinfo) {
       {8, 1, -1},   {0, 45, 1000}, {0, 46, 2000}, {0, 47, 0},
       {0, 48, -1},  {0, 49, -1},   {0, 50, -1},   {0, 4, -1},
       {259, 9, 1999}, {0, 51, 1000000000000000000}, {0, 52, -1},
+      {12, 0, -1},    {7, 7, -1},   {0, 53, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.major << ":" << c.minor);
