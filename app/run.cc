@@ -73,8 +73,8 @@ std::string caseVariantWarning(const std::vector<std::string>& names, std::strin
     others += (others.empty() ? "" : ", ") + name;
   }
   if (others.empty()) return std::string();
-  return shownHostPath(read) + ": " + others + " stands beside it, a name that differs only in case; the run "
-         "read " + read;
+  return shownHostPath(read) + ": " + others +
+         " stands beside it, a name that differs only in case; the run read " + read;
 }
 
 // A failure's reason; a privileged run's names whom it acted as, for an
@@ -136,10 +136,6 @@ void openCatalogue(InputFile& file, RunState& state) {
   }
   recordInput(&state.inputs, file.identity);
 }
-
-}  // namespace
-
-namespace {
 
 // The lists and the store as a new run has them, for a catalogue read again.
 void clearSelection(RunState& state) {

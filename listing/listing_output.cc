@@ -39,11 +39,12 @@ void openListing(ListingOutput& out, const std::string& path, const std::string&
   out.displayName = displayName;
   out.shownPath = shownPath;
   const int error = makeListingTemp(out.file, path, inputs);
-  // Where a link led elsewhere, the reasons name that place.
-  if (!out.file.linkedPath.empty()) out.shownPath = out.file.linkedPath;
+  // Where a link led elsewhere, the reasons and an interrupt name that place.
+  if (!out.file.linkedPath.empty()) {
+    out.shownPath = out.file.linkedPath;
+    prepareInterruptMessage(displayName, out.shownPath);
+  }
   if (error != 0) failCreate(out, error);
-  // Where a link led elsewhere, an interrupt names that place too.
-  if (out.shownPath != shownPath) prepareInterruptMessage(displayName, out.shownPath);
 }
 
 void writeToListing(ListingOutput& out, const char* data, size_t size) {

@@ -1,7 +1,7 @@
 // Read-only access to the host's files. The host's nodes keep these files open
 // and write them while we read, so every open is read-only and denies nothing
-// to other processes. A read error is never taken for the end of a file: it
-// ends the run with "Cannot read" naming the file as the messages do.
+// to other processes. A read error is never taken for the end of a file: the
+// read returns its error code, and the caller decides what it means.
 #ifndef GARNOVIK_PLATFORM_FILE_ACCESS_H_
 #define GARNOVIK_PLATFORM_FILE_ACCESS_H_
 

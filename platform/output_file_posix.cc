@@ -29,7 +29,7 @@ constexpr size_t kTempNameRoom = 64 + NAME_MAX + 1;
 volatile sig_atomic_t gSignalDirectory = -1;  // the listing's directory
 char gSignalTempName[kTempNameRoom];          // a named temporary file in it
 volatile sig_atomic_t gSignalTempArmed = 0;
-char gSignalMessage[1024];  // "Cannot write", CR LF and all
+char gSignalMessage[1024];  // the console bytes handed to keepInterruptTexts
 volatile sig_atomic_t gSignalMessageLength = 0;
 char gSignalReason[4200];  // the line on standard error
 volatile sig_atomic_t gSignalReasonLength = 0;

@@ -107,10 +107,14 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
     if (folder.empty()) return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
   };
-  auto failed = [&out, &at, &links](WalkStatus status, int error) {
-    out.error = error;
-    out.shown = at;
+  // The way to where the walk ends, found or not.
+  auto recordWay = [&out, &links](const std::string& way) {
+    out.shown = way;
     out.followedLink = links > 0;
+  };
+  auto failed = [&out, &at, &recordWay](WalkStatus status, int error) {
+    out.error = error;
+    recordWay(at);
     return status;
   };
   auto failedWithErrno = [&failed]() {
@@ -155,8 +159,7 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
         out.name = std::move(name);
         out.exists = false;
         out.wayHeld = out.rootHeld = held;
-        out.shown = at;
-        out.followedLink = links > 0;
+        recordWay(at);
         return WalkStatus::kFound;
       }
       return failedWithErrno();
@@ -164,10 +167,9 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
     struct stat dirSt;
     if (::fstat(dir.fd, &dirSt) != 0) return failedWithErrno();
     const bool entryTrusted = trusted && isTrustedEntry(dirSt, st);
-    const std::string& entryShown = at;
     const bool wasHeld = held;
     held = isRootHeldStep(held, factsOf(dirSt), factsOf(st));
-    if (wasHeld && !held) out.unheld = entryShown;
+    if (wasHeld && !held) out.unheld = at;
     if (purpose == WalkFor::kRootHeldInput && !held) {
       return failed(WalkStatus::kRefused, kReasonNotRootHeld);
     }
@@ -213,8 +215,7 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
       out.entry = st;
       out.wayHeld = wasHeld;
       out.rootHeld = held;
-      out.shown = at;
-      out.followedLink = links > 0;
+      recordWay(at);
 #if GARNOVIK_HAVE_O_PATH
       out.handle = std::move(entry);
 #endif
@@ -225,7 +226,7 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
       return failed(WalkStatus::kRefused, kReasonUntrustedFolder);
     }
     trusted = entryTrusted;
-    shown = entryShown;
+    shown = at;
 #if GARNOVIK_HAVE_O_PATH
     dir = std::move(entry);
 #else
@@ -236,8 +237,7 @@ WalkStatus walkPath(const std::string& path, WalkedPath& out, WalkFor purpose) {
     if (folder.fd < 0 && errno == EACCES && pending.size() == 1 && entryTrusted &&
         (!isSharedFolder(dirSt) || (dirSt.st_mode & S_ISVTX) != 0)) {
       out.wayHeld = out.rootHeld = false;
-      out.shown = shownJoin(at, pending.back());
-      out.followedLink = links > 0;
+      recordWay(shownJoin(at, pending.back()));
       return walkThroughParent(std::move(dir), name, st, pending.back(), out);
     }
     struct stat opened;
