@@ -1,7 +1,7 @@
 #include "app/refusal_text.h"
 
 #include "core/messages.h"
-#include "platform/file_system.h"
+#include "platform/folder.h"
 
 namespace garnovik {
 namespace {

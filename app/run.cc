@@ -20,7 +20,7 @@
 #include "listing/listing_output.h"
 #include "listing/listing_writer.h"
 #include "platform/console.h"
-#include "platform/file_system.h"
+#include "platform/folder.h"
 #include "platform/identity.h"
 
 namespace garnovik {
@@ -117,7 +117,7 @@ namespace {
 // replaces.
 void openHostFile(InputFile& file, const char* dosName, const char* displayName,
                   const char* message, RunState& state) {
-  if (!openHomeNodeFile(file, dosName, displayName)) {
+  if (!openNodeFile(file, dosName, displayName)) {
     // Missing in any case: named as the program looks for it.
     const std::string& shown = file.error == kErrorNotFound ? file.displayName : file.shownPath;
     fail(message, fileReason(shown, errorText(file.error)));
@@ -125,13 +125,24 @@ void openHostFile(InputFile& file, const char* dosName, const char* displayName,
   recordInput(&state.inputs, file.identity);
 }
 
-void openCatalogue(InputFile& file, RunState& state) {
+// The catalogue where the walk found it; read again, whatever its name in
+// the same folder holds now.
+void openCatalogue(InputFile& file, RunState& state, int reading) {
   const std::string& dosPath = state.catalogueDosPath;
   const LocatedFile& location = state.catalogue;
   if (!location.found) {
     fail(fillMessage(kCannotLocate, dosPath), fileReason(location.shown, errorText(location.error)));
   }
-  if (!openInput(file, location.path, dosPath, location.shown)) {
+  bool opened = false;
+  if (reading == 1) {
+    opened = openWalked(file, location.walked, dosPath);
+  } else {
+    file.displayName = dosPath;
+    file.shownPath = location.walked.shown;
+    file.error = openForReadingAt(location.walked.folder, location.walked.name, nullptr, file);
+    opened = file.error == 0;
+  }
+  if (!opened) {
     fail(fillMessage(kCannotLocate, dosPath), fileReason(file.shownPath, errorText(file.error)));
   }
   recordInput(&state.inputs, file.identity);
@@ -156,9 +167,8 @@ bool catalogueHeld(const InputFile& read, uint64_t offset, RunState& state) {
   const int64_t size = inputSize(read);
   if (size >= 0 && static_cast<uint64_t>(size) < offset) return false;
   InputFile now;
-  if (!openInput(now, state.catalogue.path, state.catalogueDosPath, state.catalogue.shown)) {
-    return false;
-  }
+  const Walked& walked = state.catalogue.walked;
+  if (openForReadingAt(walked.folder, walked.name, nullptr, now) != 0) return false;
   return now.identity == read.identity;
 }
 
@@ -169,7 +179,7 @@ constexpr int kCatalogueReadings = 3;
 void selectAndOrder(RunState& state) {
   for (int reading = 1;; ++reading) {
     InputFile catalogue;
-    openCatalogue(catalogue, state);
+    openCatalogue(catalogue, state, reading);
     uint64_t offset = 0;
     try {
       if (reading > 1) clearSelection(state);
@@ -197,7 +207,7 @@ void selectAndOrder(RunState& state) {
 void readInputs(RunState& state) {
   // Whom the run acts as is settled before anything of the node is opened.
   IdentityOutcome identity;
-  if (!settleIdentity(identity)) fail(bannerText(), refusalText(identity));
+  if (!settleIdentity(identity, findConfigWay)) fail(bannerText(), refusalText(identity));
   InputFile configFile;
   openConfig(configFile, &state.inputs);
   state.configName = shownHostPath(configFile.shownPath);
@@ -208,7 +218,10 @@ void readInputs(RunState& state) {
   // The run folder's names, listed once for the warnings about names that
   // differ only in case (none where it cannot be listed).
   std::vector<std::string> names;
-  listNames(std::string(), names);
+  {
+    Folder run;
+    if (openRunFolder(run) == 0) listFolder(run, names);
+  }
   printWarning(caseVariantWarning(names, "garnovik.cfg", configFile.foundPath));
   printWarnings(switchWarnings(state.config, state.configName));
   printWarnings(areaListWarnings(state.config, state.configName));
@@ -238,13 +251,9 @@ void readInputs(RunState& state) {
     state.catalogueDosPath = readCataloguePath(makewild);
   }
   printWarning(otherDriveWarning(state));
-  state.cwd = currentDirectory();
-  state.catalogue = locateDosFile(state.catalogueDosPath, state.cwd);
-  state.listing = locateDosOutput(path, state.cwd, state.catalogue.driveRoot,
-                                  state.catalogue.shownDriveRoot, state.catalogue.untrustedRoot);
-  if (state.listing.status != OutputStatus::kCannotCreate) {
-    prepareInterruptMessage(path, state.listing.shown);
-  }
+  state.catalogue = locateDosFile(state.catalogueDosPath);
+  state.listing = locateDosOutput(path, state.catalogue);
+  if (state.listing.error == 0) prepareInterruptMessage(path, state.listing.shown);
   selectAndOrder(state);
 }
 
@@ -253,16 +262,12 @@ void runStages(RunState& state) {
   consoleWrite(bannerText());
   const std::string& path = listingPath(state.config);
   ListingOutput out;
-  const OutputLocation& location = state.listing;
-  if (location.status == OutputStatus::kCannotCreate) {
-    if (path.find_first_not_of(" \t") == std::string::npos) {
-      fail(fillMessage(kCannotCreate, path),
-           state.configName + ":" + std::to_string(state.config.line[5]) +
-               ": the listing path is empty");
-    }
-    fail(fillMessage(kCannotCreate, path), fileReason(location.shown, errorText(location.error)));
+  if (path.find_first_not_of(" \t") == std::string::npos) {
+    fail(fillMessage(kCannotCreate, path), state.configName + ":" +
+                                               std::to_string(state.config.line[5]) +
+                                               ": the listing path is empty");
   }
-  openListing(out, location.path, path, location.shown, state.inputs);
+  openListing(out, state.listing, path, state.inputs);
   consoleWriteMessage(kReadingLine, state.catalogueDosPath);
   ListingJob job;
   job.config = &state.config;

@@ -28,10 +28,9 @@ struct RunState {
   FileStore store;
   AreaTable areas;
   AreaLists lists;
-  std::string cwd;               // the physical current directory
   std::string catalogueDosPath;  // as the host wrote it; the messages show it
   LocatedFile catalogue;         // where it was found, and the drive root
-  OutputLocation listing;        // where the listing goes, found once
+  Walked listing;                // where the listing goes, found once
   std::string configName;        // garnovik.cfg as found, which the reasons name
   InputIdentities inputs;        // every file read, which the listing must never replace
 };

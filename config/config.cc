@@ -8,7 +8,7 @@
 #include "dospath/dos_path.h"
 #include "dospath/host_input.h"
 #include "platform/file_access.h"
-#include "platform/file_system.h"
+#include "platform/folder.h"
 
 namespace garnovik {
 namespace {
@@ -207,7 +207,7 @@ std::vector<std::string> switchWarnings(const ConfigValues& config, std::string_
 
 void openConfig(InputFile& file, InputIdentities* inputs) {
   // Only a trusted garnovik.cfg steers a run: another user's is passed over.
-  if (!openHomeNodeFile(file, "garnovik.cfg", "GARNOVIK.CFG", LookupTrust::kTrustedOnly)) {
+  if (!openNodeFile(file, "garnovik.cfg", "GARNOVIK.CFG", WalkFor::kConfig)) {
     fail(kCantOpenConfig, fileReason(file.shownPath, errorText(file.error)));
   }
   // Only its owner and root may steer the run: a file that others may

@@ -1,8 +1,9 @@
 #include "dospath/dos_path.h"
 
+#include <utility>
+
 #include "core/dos_text.h"
 #include "core/messages.h"
-#include "platform/file_system.h"
 #include "platform/identity.h"
 
 namespace garnovik {
@@ -12,102 +13,47 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The first entry in byte order of names that equals name without regard to
-// case and passes the test; empty when none does.
-template <typename Test>
-std::optional<std::string> firstCaseInsensitiveMatch(const std::string& dir, std::string_view name,
-                                                     Test test) {
-  std::vector<std::string> names;
-  if (!listNames(dir, names)) return std::nullopt;
-  const std::string* best = nullptr;
-  for (const std::string& entry : names) {
-    if (!equalsIgnoringAsciiCase(entry, name)) continue;
-    if (best != nullptr && !(entry < *best)) continue;
-    if (!test(joinPath(dir, entry))) continue;
-    best = &entry;
-  }
-  if (best == nullptr) return std::nullopt;
-  return joinPath(dir, *best);
+std::string join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  std::string path = folder;
+  if (!isSeparator(path.back())) path.push_back(kPathSeparator);
+  path.append(name);
+  return path;
 }
 
 // The components from index from on, joined to shown as the system joins them.
 std::string shownRest(std::string shown, const std::vector<std::string>& components, size_t from) {
-  for (size_t i = from; i < components.size(); ++i) shown = joinPath(shown, components[i]);
+  for (size_t i = from; i < components.size(); ++i) shown = join(shown, components[i]);
   return shown;
 }
 
+// Climbs steps folders above at, stopping at floor when there is one, and at
+// the file system's root in any case. How many it climbed.
+int climb(Folder& at, int steps, const Folder* floor) {
+  int climbed = 0;
+  for (; climbed < steps && (floor == nullptr || !sameFolder(at, *floor)); ++climbed) {
+    Folder up;
+    if (openParentFolder(at, up) != 0) break;
+    at = std::move(up);
+  }
+  return climbed;
+}
+
+// Whether the folder is trusted in the folder above it, on the way to a
+// drive root: as an entry there, and root's or the run user's own (the file
+// system's root is, when nobody else may write it).
+bool isTrustedDriveRoot(const Folder& folder) {
+  EntryStatus here;
+  if (statFolder(folder, here) != 0) return false;
+  Folder up;
+  EntryStatus above = here;
+  const int error = openParentFolder(folder, up);
+  if (error == 0 && statFolder(up, above) != 0) return false;
+  if (error != 0 && error != kErrorNotFound) return false;
+  return isTrustedDriveFolder(above.facts, here.facts, runUserId());
+}
+
 }  // namespace
-
-Lookup lookUpEntry(const std::string& dir, const std::string& shownDir, std::string_view name,
-                   EntryKind kind, LookupTrust trust, bool dirTrusted) {
-  Lookup result;
-  result.shown = joinPath(shownDir, name);
-  if (name.empty()) {
-    result.error = kErrorNotFound;
-    return result;
-  }
-  auto take = [&](std::string_view entry, bool trusted) {
-    result.found = true;
-    result.path = joinPath(dir, entry);
-    result.shown = joinPath(shownDir, entry);
-    result.trusted = trusted;
-    return result;
-  };
-  const std::string exact = joinPath(dir, name);
-  const int exactError = entryKindError(exact, kind);
-  const bool exactTrusted = exactError == 0 && dirTrusted && isTrustedIn(dir, name);
-  if (exactTrusted) return take(name, true);
-  // The first trusted and the first untrusted match in byte order of names;
-  // the first one of another kind tells why, when there is none.
-  std::vector<std::string> names;
-  const std::string* trustedMatch = nullptr;
-  const std::string* untrustedMatch = nullptr;
-  const std::string* other = nullptr;
-  int otherError = 0;
-  if (listNames(dir, names)) {
-    for (const std::string& entry : names) {
-      if (!equalsIgnoringAsciiCase(entry, name) || entry == name) continue;
-      int error = entryKindError(joinPath(dir, entry), kind);
-      if (error != 0) {
-        if (other == nullptr || entry < *other) {
-          other = &entry;
-          otherError = error;
-        }
-        continue;
-      }
-      const std::string*& slot =
-          dirTrusted && isTrustedIn(dir, entry) ? trustedMatch : untrustedMatch;
-      if (slot == nullptr || entry < *slot) slot = &entry;
-    }
-  }
-  if (trustedMatch != nullptr) return take(*trustedMatch, true);
-  const bool untrustedFound = exactError == 0 || untrustedMatch != nullptr;
-  if (trust == LookupTrust::kPreferTrusted) {
-    if (exactError == 0) return take(name, false);
-    if (untrustedMatch != nullptr) return take(*untrustedMatch, false);
-  }
-  if (untrustedFound) {
-    result.error = kind == EntryKind::kDirectory ? kReasonUntrustedFolder : kReasonOthersFile;
-  } else if (exactError != kErrorNotFound || other == nullptr) {
-    result.error = exactError;
-  } else {
-    result.error = otherError;
-    result.shown = joinPath(shownDir, *other);
-  }
-  return result;
-}
-
-bool openHomeNodeFile(InputFile& file, const char* dosName, const std::string& displayName,
-                      LookupTrust trust) {
-  Lookup found = lookUpEntry(".", std::string(), dosName, EntryKind::kRegularFile, trust);
-  if (!found.found) {
-    file.displayName = displayName;
-    file.shownPath = found.shown;
-    file.error = found.error;
-    return false;
-  }
-  return openInput(file, found.path, displayName, found.shown);
-}
 
 DosPath splitDosPath(std::string_view dosPath) {
   DosPath result;
@@ -134,71 +80,59 @@ DosPath splitDosPath(std::string_view dosPath) {
   return result;
 }
 
-std::string climbFrom(const std::string& dir, int parentSteps,
-                      const std::optional<std::string>& floor, int* climbed) {
-  std::string at = dir;
-  int steps = 0;
-  for (; steps < parentSteps && at != floor; ++steps) {
-    std::optional<std::string> up = parentDirectory(at);
-    if (!up) break;
-    at = *up;
-  }
-  if (climbed != nullptr) *climbed = steps;
-  return at;
-}
-
 std::string shownAncestor(int levels) {
   std::string shown;
-  for (int i = 0; i < levels; ++i) shown = joinPath(shown, "..");
+  for (int i = 0; i < levels; ++i) shown = join(shown, "..");
   return shown;
 }
 
-Lookup resolveUnder(const std::string& root, const std::string& shownRoot,
-                    const std::vector<std::string>& components, bool rootTrusted) {
-  Lookup result;
-  if (components.empty()) {
-    result.shown = shownRoot;
-    result.error = kReasonNamesFolder;
-    return result;
+bool openWalked(InputFile& file, const Walked& walked, const std::string& displayName) {
+  closeInput(file);
+  file.displayName = displayName;
+  file.shownPath = walked.shown;
+  file.foundPath = walked.chosen;
+  file.error = walked.error;
+  if (file.error == 0 && !walked.exists) file.error = kErrorNotFound;
+  if (file.error == 0) file.error = openForReadingAt(walked.folder, walked.name, &walked.entry, file);
+  return file.error == 0;
+}
+
+bool openNodeFile(InputFile& file, const char* dosName, const std::string& displayName,
+                  WalkFor purpose) {
+  Folder run;
+  Walked walked;
+  if (int error = openRunFolder(run)) {
+    walked.error = error;
+    walked.shown = dosName;
+  } else {
+    walkDos(run, std::string(), true, {dosName}, purpose, walked);
   }
-  std::string path = root;
-  std::string shown = shownRoot;
-  bool trusted = rootTrusted;  // every folder so far
-  for (size_t i = 0; i < components.size(); ++i) {
-    bool last = i + 1 == components.size();
-    Lookup step = lookUpEntry(path, shown, components[i],
-                              last ? EntryKind::kRegularFile : EntryKind::kDirectory,
-                              LookupTrust::kPreferTrusted, trusted);
-    if (!last) trusted = step.trusted;
-    if (!step.found) {
-      result.shown = shownRest(step.shown, components, i + 1);
-      result.error = step.error;
-      result.matched = i;
-      return result;
-    }
-    path = std::move(step.path);
-    shown = std::move(step.shown);
-  }
-  result.found = true;
-  result.path = std::move(path);
-  result.shown = std::move(shown);
-  result.matched = components.size();
-  result.trusted = trusted;
-  return result;
+  return openWalked(file, walked, displayName);
+}
+
+bool openHostPath(InputFile& file, const std::string& path, const std::string& displayName) {
+  Walked walked;
+  walkHostPath(path, walked);
+  return openWalked(file, walked, displayName);
 }
 
 namespace {
 
-void takeLookup(LocatedFile& located, const Lookup& lookup) {
-  located.found = lookup.found;
-  located.path = lookup.path;
-  located.shown = lookup.shown;
-  located.error = lookup.error;
+// Where the file lies under one root, taken when no better one was.
+void takeRoot(LocatedFile& into, Walked&& walked, const Folder& root, const std::string& shownRoot,
+              bool rootTrusted) {
+  into.found = true;
+  into.shown = walked.shown;
+  into.error = walked.error;
+  into.walked = std::move(walked);
+  into.hasDriveRoot = copyFolder(root, into.driveRoot) == 0;
+  into.shownDriveRoot = shownRoot;
+  into.untrustedRoot = !rootTrusted;
 }
 
 }  // namespace
 
-LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd) {
+LocatedFile locateDosFile(std::string_view dosPath) {
   LocatedFile located;
   DosPath split = splitDosPath(dosPath);
   if (split.endsInSeparator) {
@@ -207,134 +141,121 @@ LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd) {
     located.error = kReasonNamesFolder;
     return located;
   }
-  if (!split.absolute) {
-    // No drive root is known while the catalogue is being found.
-    int climbed = 0;
-    std::string start = climbFrom(cwd, split.parentSteps, std::nullopt, &climbed);
-    takeLookup(located, resolveUnder(start, shownAncestor(climbed), split.components, true));
+  Folder run;
+  if (int error = openRunFolder(run)) {
+    located.shown = shownRest(std::string(), split.components, 0);
+    located.error = error;
     return located;
   }
-  Lookup best;  // the try that got furthest, for the reason
+  if (!split.absolute) {
+    // No drive root is known while the catalogue is being found.
+    const int climbed = climb(run, split.parentSteps, nullptr);
+    walkDos(run, shownAncestor(climbed), true, split.components, WalkFor::kInput, located.walked);
+    located.found = located.walked.matched;
+    located.shown = located.walked.shown;
+    located.error = located.walked.error;
+    return located;
+  }
+  Walked best;  // the try that got furthest, for the reason
   bool tried = false;
   // The nearest root under which the file lies only through folders of
   // others, and the nearest one that is itself reached through folders of
   // others: each taken only when no better one is found.
   LocatedFile otherFolders;
   LocatedFile othersRoot;
-  auto tryRoot = [&](const std::string& root, const std::string& shownRoot, bool rootTrusted) {
-    Lookup lookup = resolveUnder(root, shownRoot, split.components, rootTrusted);
-    // A run that stays root takes the nearest root under which the file
-    // exists at all, and reads it only when root holds it.
-    if (lookup.found && runStaysRoot()) {
-      takeLookup(located, lookup);
-      located.driveRoot = root;
-      located.shownDriveRoot = shownRoot;
-      located.untrustedRoot = !rootTrusted;
-      return true;
+  auto tryRoot = [&](const Folder& root, const std::string& shownRoot, bool rootTrusted) {
+    Walked walked;
+    walkDos(root, shownRoot, rootTrusted, split.components, WalkFor::kInput, walked);
+    if (walked.matched) {
+      // A run that stays root takes the nearest root under which the file
+      // exists at all, and reads it only when root holds it.
+      const bool trusted = walked.trusted && walked.error == 0;
+      LocatedFile& into = runStaysRoot() || trusted ? located
+                          : rootTrusted            ? otherFolders
+                                                   : othersRoot;
+      if (!into.found) takeRoot(into, std::move(walked), root, shownRoot, rootTrusted);
+      return &into == &located;
     }
-    if (lookup.found) {
-      LocatedFile& into = lookup.trusted ? located : rootTrusted ? otherFolders : othersRoot;
-      if (!into.found) {
-        takeLookup(into, lookup);
-        into.driveRoot = root;
-        into.shownDriveRoot = shownRoot;
-        into.untrustedRoot = !rootTrusted;
-      }
-      return lookup.trusted;
-    }
-    if (!tried || lookup.matched > best.matched) best = std::move(lookup);
+    if (!tried || walked.matchedComponents > best.matchedComponents) best = std::move(walked);
     tried = true;
     return false;
   };
   if (kDosPathsAreNative) {
     // Where DOS paths are the system's own, the path is first taken as written.
-    std::string root = nativeDriveRoot(dosPath, cwd);
-    if (tryRoot(root, root, true)) return located;
+    Folder root;
+    if (openRootFolder(root, dosPath) == 0 && tryRoot(root, root.through, true)) return located;
   }
   // Each folder above the run's must be trusted for a root at or above it
   // to be reached through trusted folders only.
   bool chainTrusted = true;
-  std::optional<std::string> root = cwd;
-  for (int level = 0; root; ++level) {
-    if (level > 0 && chainTrusted) chainTrusted = isTrustedFolder(*root);
-    if (tryRoot(*root, shownAncestor(level), chainTrusted)) return located;
-    root = parentDirectory(*root);
+  Folder root = std::move(run);
+  for (int level = 0;; ++level) {
+    if (level > 0 && chainTrusted) chainTrusted = isTrustedDriveRoot(root);
+    if (tryRoot(root, shownAncestor(level), chainTrusted)) return located;
+    Folder up;
+    if (openParentFolder(root, up) != 0) break;
+    root = std::move(up);
   }
   if (otherFolders.found) return otherFolders;
   if (othersRoot.found) return othersRoot;
-  takeLookup(located, best);
+  located.shown = best.shown;
+  located.error = best.error;
   return located;
 }
 
-OutputLocation locateDosOutput(std::string_view dosPath, const std::string& cwd,
-                               const std::optional<std::string>& driveRoot,
-                               const std::string& shownDriveRoot, bool untrustedRoot) {
-  OutputLocation location;
+Walked locateDosOutput(std::string_view dosPath, const LocatedFile& catalogue) {
+  Walked walked;
   size_t first = dosPath.find_first_not_of(" \t");
   if (first == std::string_view::npos) {
-    location.error = kErrorNotFound;
-    return location;
+    walked.error = kErrorNotFound;
+    return walked;
   }
   size_t last = dosPath.find_last_not_of(" \t");
   DosPath split = splitDosPath(dosPath.substr(first, last - first + 1));
-
-  std::string dir;
-  std::string shownDir;
-  if (split.absolute) {
-    dir = driveRoot ? *driveRoot : cwd;
-    shownDir = driveRoot ? shownDriveRoot : std::string();
+  const Folder* driveRoot = catalogue.hasDriveRoot ? &catalogue.driveRoot : nullptr;
+  Folder start;
+  std::string shownStart;
+  int error = 0;
+  if (split.absolute && driveRoot != nullptr) {
+    error = copyFolder(*driveRoot, start);
+    shownStart = catalogue.shownDriveRoot;
   } else {
-    int climbed = 0;
-    dir = climbFrom(cwd, split.parentSteps, driveRoot, &climbed);
-    shownDir = shownAncestor(climbed);
+    error = openRunFolder(start);
+    if (error == 0 && !split.absolute) {
+      shownStart = shownAncestor(climb(start, split.parentSteps, driveRoot));
+    }
   }
   if (split.endsInSeparator || split.components.empty()) {
-    location.shown = shownRest(shownDir, split.components, 0);
-    location.error = kReasonNamesFolder;
-    return location;
+    walked.shown = shownRest(shownStart, split.components, 0);
+    walked.error = kReasonNamesFolder;
+    return walked;
   }
-  if (split.absolute && driveRoot && untrustedRoot) {
-    location.shown = shownRest(shownDir, split.components, 0);
-    location.error = kReasonUntrustedRoot;
-    return location;
+  if (split.absolute && driveRoot != nullptr && catalogue.untrustedRoot) {
+    walked.shown = shownRest(shownStart, split.components, 0);
+    walked.error = kReasonUntrustedRoot;
+    return walked;
   }
-  for (size_t i = 0; i + 1 < split.components.size(); ++i) {
-    Lookup next = lookUpEntry(dir, shownDir, split.components[i], EntryKind::kDirectory,
-                              LookupTrust::kTrustedOnly);
-    if (!next.found) {
-      location.shown = shownRest(next.shown, split.components, i + 1);
-      location.error = next.error;
-      return location;
-    }
-    dir = std::move(next.path);
-    shownDir = std::move(next.shown);
+  if (error != 0) {
+    walked.shown = shownRest(shownStart, split.components, 0);
+    walked.error = error;
+    return walked;
   }
-  const std::string& name = split.components.back();
-  Lookup file = lookUpEntry(dir, shownDir, name, EntryKind::kRegularFile);
-  location.shown = file.shown;
-  if (file.found) {
-    location.status = OutputStatus::kExisting;
-    location.path = std::move(file.path);
-    return location;
-  }
-  // No regular file: a directory, a link pointing nowhere or anything else
-  // under this name (in any case) keeps us from creating it.
-  if (file.error != kErrorNotFound) {
-    location.error = file.error;
-    return location;
-  }
-  if (entryExists(joinPath(dir, name))) {
-    location.error = kReasonDanglingLink;
-    return location;
-  }
-  if (firstCaseInsensitiveMatch(dir, name, [](const std::string& p) { return entryExists(p); })) {
-    location.error = kReasonDanglingLink;
-    return location;
-  }
-  location.status = OutputStatus::kNew;
-  location.path = joinPath(dir, name);
-  location.shown = joinPath(shownDir, name);
-  return location;
+  walkDos(start, shownStart, true, split.components, WalkFor::kListing, walked);
+  return walked;
+}
+
+ConfigWay findConfigWay() {
+  ConfigWay way;
+  Folder run;
+  if (openRunFolder(run) != 0) return way;
+  Walked walked;
+  walkDos(run, std::string(), true, {"garnovik.cfg"}, WalkFor::kInput, walked);
+  if (walked.error != 0 || !walked.exists || walked.entry.type != EntryKind::kRegular) return way;
+  way.found = true;
+  way.owner = walked.entry.facts.owner;
+  way.held = walked.wayHeld && onlyRootMayWrite(walked.parent.facts);
+  way.unheld = walked.unheld.empty() ? walked.chosen : walked.unheld;
+  return way;
 }
 
 }  // namespace garnovik

@@ -17,51 +17,21 @@
 // which here is a folder of the host's emulator: the current directory is
 // tried as that root, then each ancestor, nearest first; the first under which
 // the path names an existing file becomes the run's drive root. The listing is
-// written under that root; ".." never climbs above it.
+// written under that root; ".." never climbs above it. Every name is resolved
+// by the one walk (dospath/walk.h).
 #ifndef GARNOVIK_DOSPATH_DOS_PATH_H_
 #define GARNOVIK_DOSPATH_DOS_PATH_H_
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dospath/walk.h"
 #include "platform/file_access.h"
-#include "platform/file_system.h"
+#include "platform/folder.h"
+#include "platform/identity.h"
 
 namespace garnovik {
-
-// Where a look-up by DOS names ended. shown is the host path the reasons
-// name: relative to the folder the run started in (each climb above it a
-// "..", never a path the system reported), as far as the look-up got, the
-// rest as written. error tells why it failed (see errorText); 0 when found.
-struct Lookup {
-  bool found = false;
-  std::string path;  // the platform path of what was found
-  std::string shown;
-  int error = 0;
-  size_t matched = 0;     // components found before the failure
-  bool trusted = false;   // what was found, and every folder on its way, is trusted
-};
-
-// How trust (platform/file_system.h: isTrustedIn) chooses among the names that
-// match: a trusted one always comes first; kTrustedOnly passes over the
-// others as if they were absent, for what could steer a write.
-enum class LookupTrust { kPreferTrusted, kTrustedOnly };
-
-// Looks up one name in dir, shown as shownDir: among the entries of the
-// wanted kind that match, the trusted before the untrusted, and among
-// equals the exact name, else the first in byte order. In a folder that is
-// not trusted itself (dirTrusted false) no entry is.
-Lookup lookUpEntry(const std::string& dir, const std::string& shownDir, std::string_view name,
-                   EntryKind kind, LookupTrust trust = LookupTrust::kPreferTrusted,
-                   bool dirTrusted = true);
-
-// Opens a file of the current directory by its DOS name: the name as
-// written, else the first regular file that equals it without regard to case.
-// On failure file.error and file.shownPath tell which name was tried and why.
-bool openHomeNodeFile(InputFile& file, const char* dosName, const std::string& displayName,
-                      LookupTrust trust = LookupTrust::kPreferTrusted);
 
 struct DosPath {
   bool absolute = false;         // began with a separator after any drive prefix
@@ -72,70 +42,67 @@ struct DosPath {
 
 DosPath splitDosPath(std::string_view dosPath);
 
-// Where a relative path's walk starts: parentSteps directories above dir
-// (by the text of the path), stopping at floor when there is one, and at the
-// file system's root in any case. climbed, when given, receives the number
-// of directories climbed.
-std::string climbFrom(const std::string& dir, int parentSteps,
-                      const std::optional<std::string>& floor, int* climbed = nullptr);
-
 // The shown form of a folder that many levels above the run's folder: "",
 // "..", "../..", ...
 std::string shownAncestor(int levels);
 
-// Resolves the components under root (shown as shownRoot): the inner ones as
-// directories, the last as a regular file, each folder entered whoever owns
-// it, trusted names first.
-Lookup resolveUnder(const std::string& root, const std::string& shownRoot,
-                    const std::vector<std::string>& components, bool rootTrusted = true);
+// Opens what a walk found for reading: false, with file.error and
+// file.shownPath telling why, when the walk failed or refused it or what it
+// found is no longer there.
+bool openWalked(InputFile& file, const Walked& walked, const std::string& displayName);
+
+// Opens a file of the run's folder by its DOS name (for garnovik.cfg with
+// WalkFor::kConfig: only a trusted one). On failure file.error and
+// file.shownPath tell which name was tried and why.
+bool openNodeFile(InputFile& file, const char* dosName, const std::string& displayName,
+                  WalkFor purpose = WalkFor::kInput);
+
+// Opens a host path, its components matched exactly (tests, tools).
+bool openHostPath(InputFile& file, const std::string& path, const std::string& displayName);
 
 struct LocatedFile {
-  bool found = false;
+  bool found = false;  // every component named an entry: walked.error may still refuse it
+  Walked walked;
   // The drive root was found only through untrusted folders: it serves the
   // catalogue, never the listing.
   bool untrustedRoot = false;
-  std::string path;       // the platform path of the file
-  // Set when an absolute path was found under it ("" is the run's folder).
-  std::optional<std::string> driveRoot;
+  bool hasDriveRoot = false;  // an absolute path was found under driveRoot
+  Folder driveRoot;
   std::string shownDriveRoot;
-  std::string shown;      // the host path the reasons name: the file, or the try that got furthest
-  int error = 0;          // why it was not found
+  std::string shown;  // the host path the reasons name: the file, or the try that got furthest
+  int error = 0;      // why it was not found
 };
 
-// Finds an existing regular file named by a DOS path, searching ancestors of
-// cwd for the drive root when the path is absolute. The nearest root reached
-// through trusted folders only (the folders above cwd up to it, and those
-// from it to the file) wins; failing one, the nearest that is itself reached
-// through trusted folders (the catalogue's own folders are entered whoever
-// owns them); failing that, the nearest under which the file exists at all,
-// marked untrustedRoot: it serves the catalogue, never the listing. When it
-// is not found, shown and error tell of the try that matched the most
-// components.
-LocatedFile locateDosFile(std::string_view dosPath, const std::string& cwd);
-
-enum class OutputStatus { kExisting, kNew, kCannotCreate };
-
-struct OutputLocation {
-  OutputStatus status = OutputStatus::kCannotCreate;
-  // The file found (a link stays a link: it is followed when opened), or to create.
-  std::string path;
-  std::string shown;  // the host path the reasons name
-  int error = 0;      // why it cannot be created
-};
+// Finds an existing regular file named by a DOS path, searching the run's
+// folder and its ancestors for the drive root when the path is absolute.
+// The nearest root reached through trusted folders only (the folders above
+// the run's up to it, and those from it to the file) wins; failing one, the
+// nearest that is itself reached through trusted folders (the catalogue's
+// own folders are entered whoever owns them); failing that, the nearest
+// under which the file exists at all, marked untrustedRoot: it serves the
+// catalogue, never the listing. A run that stays root takes the nearest
+// under which it exists at all. When it is not found, shown and error tell
+// of the try that matched the most components.
+LocatedFile locateDosFile(std::string_view dosPath);
 
 // Finds where a file named by a DOS path is to be written, through trusted
-// folders only (an untrusted one counts as absent): from cwd when the
-// path is relative (its ".." stopping at driveRoot, or at the file system's
-// root when there is none), under driveRoot (cwd when there is none) when it
-// is absolute, never in other ancestors. Blanks and tabs around the path are not
-// part of it. The directories must exist; the last component names the regular
-// file that matches it, or a new file with the name as written. A path that
-// ends in a separator, whose name is taken by something that is not a regular
-// file, or that names a link pointing nowhere, cannot be created.
-OutputLocation locateDosOutput(std::string_view dosPath, const std::string& cwd,
-                               const std::optional<std::string>& driveRoot,
-                               const std::string& shownDriveRoot = std::string(),
-                               bool untrustedRoot = false);
+// folders only (an untrusted one counts as absent): from the run's folder
+// when the path is relative (its ".." stopping at the catalogue's drive
+// root, or at the file system's root when there is none), under that drive
+// root (the run's folder when there is none) when it is absolute, never in
+// other ancestors. Blanks and tabs around the path are not part of it. The
+// folders must exist; the last component names the regular file that
+// matches it (a trusted link followed), or a new file with the name as
+// written. A path that ends in a separator, whose name is taken by something
+// that is not a regular file, or that names a link pointing nowhere, cannot
+// be created: walked.error says why.
+Walked locateDosOutput(std::string_view dosPath, const LocatedFile& catalogue);
+
+// Where the name garnovik.cfg leads in the run's folder, for settling whom a
+// privileged run acts as: the exact name first, then its case variants in
+// byte order, the first that leads to a regular file. Nothing is opened but
+// folders.
+ConfigWay findConfigWay();
 
 }  // namespace garnovik
 

@@ -4,11 +4,39 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/messages.h"
 #include "tools/temp_dir.h"
 #include "tools/test_drive.h"
 
 namespace garnovik {
 namespace {
+
+// Whether the walk ended at the file at path (by device and inode).
+bool endsAt(const Walked& walked, const std::string& path) {
+  struct stat st;
+  return walked.exists && ::stat(path.c_str(), &st) == 0 &&
+         walked.entry.identity.volume == static_cast<uint64_t>(st.st_dev) &&
+         walked.entry.identity.index == static_cast<uint64_t>(st.st_ino);
+}
+
+// Whether the walk's folder is the folder at path.
+bool holds(const Walked& walked, const std::string& path) {
+  struct stat st;
+  EntryStatus held;
+  return ::stat(path.c_str(), &st) == 0 && statFolder(walked.folder, held) == 0 &&
+         held.identity.volume == static_cast<uint64_t>(st.st_dev) &&
+         held.identity.index == static_cast<uint64_t>(st.st_ino);
+}
+
+// Whether the drive root found is the folder at path ("": none).
+bool rootIs(const LocatedFile& located, const std::string& path) {
+  if (path.empty()) return !located.hasDriveRoot;
+  struct stat st;
+  EntryStatus held;
+  return located.hasDriveRoot && ::stat(path.c_str(), &st) == 0 &&
+         statFolder(located.driveRoot, held) == 0 &&
+         held.identity.index == static_cast<uint64_t>(st.st_ino);
+}
 
 // The shared drive (C:, the catalogue at C:\WC\FILES\ALLFILES.DAT, on disk
 // WC/Files/AllFiles.Dat), the home node C:\WC\NODE, and names to find.
@@ -87,15 +115,21 @@ TEST(DosPath, LocatesInputFilesWithoutRegardToCase) {
       {"..\\ALLFILES.DAT", tree.drive + "/WC/ALLFILES.DAT", ""},
       {"..\\FILES\\ALLFILES.DAT", tree.catalogue, ""},
       {"C:..\\..\\WC\\NODE\\SUB\\ALLFILES.DAT", tree.node + "/sub/ALLFILES.DAT", ""},
+      // A link counts as what it leads to, and is followed.
+      {"LINK.TXT", tree.node + "/sub/ALLFILES.DAT", ""},
       {"C:\\NOWHERE\\ALLFILES.DAT", "", ""},
+      {"DANGLE.TXT", "", ""},
       {"SUB\\", "", ""},
       {"", "", ""},
   };
+  ScopedChdir enter(tree.node);
   for (const Case& c : cases) {
-    LocatedFile located = locateDosFile(c.dos, tree.node);
-    EXPECT_EQ(located.found, !c.path.empty()) << c.dos;
-    EXPECT_EQ(located.path, c.path) << c.dos;
-    EXPECT_EQ(located.driveRoot.value_or(""), c.driveRoot) << c.dos;
+    LocatedFile located = locateDosFile(c.dos);
+    EXPECT_EQ(located.found && located.error == 0, !c.path.empty()) << c.dos;
+    if (!c.path.empty()) {
+      EXPECT_TRUE(endsAt(located.walked, c.path)) << c.dos;
+    }
+    EXPECT_TRUE(rootIs(located, c.driveRoot)) << c.dos;
   }
 }
 
@@ -104,14 +138,14 @@ TEST(DosPath, FindsFilesOfTheCurrentDirectoryByDosName) {
   writeFile(dir.path + "/Garnovik.Cfg", "x");
   makeDirectory(dir.path + "/FILEAREA.DAT");
   ScopedChdir enter(dir.path);
-  Lookup config = lookUpEntry(".", "", "garnovik.cfg", EntryKind::kRegularFile);
-  EXPECT_TRUE(config.found);
-  EXPECT_EQ(config.path, "Garnovik.Cfg");
-  // A directory named like the wanted file is passed over.
-  EXPECT_FALSE(lookUpEntry(".", "", "filearea.dat", EntryKind::kRegularFile).found);
-  Lookup folder = lookUpEntry(".", "", "FILEAREA.DAT", EntryKind::kDirectory);
-  EXPECT_TRUE(folder.found);
-  EXPECT_EQ(folder.path, "FILEAREA.DAT");
+  InputFile config;
+  EXPECT_TRUE(openNodeFile(config, "garnovik.cfg", "GARNOVIK.CFG"));
+  EXPECT_EQ(config.foundPath, "Garnovik.Cfg");
+  // A directory named like the wanted file is passed over, and named.
+  InputFile fileArea;
+  EXPECT_FALSE(openNodeFile(fileArea, "filearea.dat", "FILEAREA.DAT"));
+  EXPECT_EQ(fileArea.error, EISDIR);
+  EXPECT_EQ(fileArea.shownPath, "FILEAREA.DAT");
 }
 
 // Each name is matched among entries of the kind wanted: a regular file
@@ -124,70 +158,60 @@ TEST(DosPath, MatchesNamesAmongEntriesOfTheKindWanted) {
   writeFile(dir.path + "/Files/ALLFILES.DAT", "x");
   ASSERT_EQ(::mkfifo((dir.path + "/makewild.dat").c_str(), 0600), 0);
   writeFile(dir.path + "/MAKEWILD.DAT", "x");
-  LocatedFile catalogue = locateDosFile("FILES\\ALLFILES.DAT", dir.path);
-  EXPECT_TRUE(catalogue.found);
-  EXPECT_EQ(catalogue.path, dir.path + "/Files/ALLFILES.DAT");
   ScopedChdir enter(dir.path);
-  Lookup makewild = lookUpEntry(".", "", "makewild.dat", EntryKind::kRegularFile);
-  EXPECT_TRUE(makewild.found);
-  EXPECT_EQ(makewild.path, "MAKEWILD.DAT");
+  LocatedFile catalogue = locateDosFile("FILES\\ALLFILES.DAT");
+  EXPECT_TRUE(catalogue.found);
+  EXPECT_TRUE(endsAt(catalogue.walked, dir.path + "/Files/ALLFILES.DAT"));
+  EXPECT_EQ(catalogue.shown, "Files/ALLFILES.DAT");
+  InputFile makewild;
+  EXPECT_TRUE(openNodeFile(makewild, "makewild.dat", "MAKEWILD.DAT"));
+  EXPECT_EQ(makewild.foundPath, "MAKEWILD.DAT");
 }
 
 TEST(DosPath, LocatesOutputUnderTheDriveRootOnly) {
   DriveTree tree;
   struct Case {
     const char* dos;
-    std::string driveRoot;
-    OutputStatus status;
-    std::string path;
+    bool driveRoot;
+    int error;
+    std::string folder;  // where the listing goes
+    const char* name;    // its name there
+    bool exists;
   } cases[] = {
-      {"LIST.TXT", tree.drive, OutputStatus::kNew, tree.node + "/LIST.TXT"},
-      {" \tC:\\WC\\FILES\\LIST.TXT \t", tree.drive, OutputStatus::kNew,
-       tree.drive + "/WC/Files/LIST.TXT"},
-      {"C:\\WC\\FILES\\ALLFILES.DAT", tree.drive, OutputStatus::kExisting, tree.catalogue},
+      {"LIST.TXT", true, 0, tree.node, "LIST.TXT", false},
+      {" \tC:\\WC\\FILES\\LIST.TXT \t", true, 0, tree.drive + "/WC/Files", "LIST.TXT", false},
+      {"C:\\WC\\FILES\\ALLFILES.DAT", true, 0, tree.drive + "/WC/Files", "AllFiles.Dat", true},
       // Without a drive root an absolute path lies under the current directory,
       // and no ancestor is searched.
-      {"\\LIST.TXT", "", OutputStatus::kNew, tree.node + "/LIST.TXT"},
-      {"C:\\WC\\FILES\\LIST.TXT", "", OutputStatus::kCannotCreate, ""},
-      {"ONLYDIR\\ALLFILES.DAT", tree.drive, OutputStatus::kCannotCreate, ""},
-      {"ONLYDIR\\allfiles.dat", tree.drive, OutputStatus::kCannotCreate, ""},
-      {"NOPE\\LIST.TXT", tree.drive, OutputStatus::kCannotCreate, ""},
-      {"SUB\\", tree.drive, OutputStatus::kCannotCreate, ""},
-      {"   ", tree.drive, OutputStatus::kCannotCreate, ""},
-      // A link stays a link here; it is followed when the listing is opened.
-      {"LINK.TXT", tree.drive, OutputStatus::kExisting, tree.node + "/link.txt"},
+      {"\\LIST.TXT", false, 0, tree.node, "LIST.TXT", false},
+      {"C:\\WC\\FILES\\LIST.TXT", false, ENOENT, "", "", false},
+      {"ONLYDIR\\ALLFILES.DAT", true, EISDIR, "", "", false},
+      {"ONLYDIR\\allfiles.dat", true, EISDIR, "", "", false},
+      {"NOPE\\LIST.TXT", true, ENOENT, "", "", false},
+      {"SUB\\", true, kReasonNamesFolder, "", "", false},
+      {"   ", true, ENOENT, "", "", false},
+      // A trusted link is followed: the listing replaces what it leads to.
+      {"LINK.TXT", true, 0, tree.node + "/sub", "ALLFILES.DAT", true},
       // ".." climbs above the current directory, and stops at the drive root.
-      {"..\\LIST.TXT", tree.drive, OutputStatus::kNew, tree.drive + "/WC/LIST.TXT"},
-      {"..\\..\\WC\\ALL.TXT", tree.drive, OutputStatus::kNew, tree.drive + "/WC/ALL.TXT"},
-      {"..\\..\\..\\..\\..\\ALL.TXT", tree.drive, OutputStatus::kNew, tree.drive + "/ALL.TXT"},
-      {"..\\FILES\\ALLFILES.DAT", tree.drive, OutputStatus::kExisting, tree.catalogue},
-      {"NOPE\\..\\LIST.TXT", tree.drive, OutputStatus::kNew, tree.node + "/LIST.TXT"},
-      {"DANGLE.TXT", tree.drive, OutputStatus::kCannotCreate, ""},
+      {"..\\LIST.TXT", true, 0, tree.drive + "/WC", "LIST.TXT", false},
+      {"..\\..\\WC\\ALL.TXT", true, 0, tree.drive + "/WC", "ALL.TXT", false},
+      {"..\\..\\..\\..\\..\\ALL.TXT", true, 0, tree.drive, "ALL.TXT", false},
+      {"..\\FILES\\ALLFILES.DAT", true, 0, tree.drive + "/WC/Files", "AllFiles.Dat", true},
+      {"NOPE\\..\\LIST.TXT", true, 0, tree.node, "LIST.TXT", false},
+      {"DANGLE.TXT", true, kReasonDanglingLink, "", "", false},
   };
+  ScopedChdir enter(tree.node);
+  const LocatedFile withRoot = locateDosFile("C:\\WC\\FILES\\ALLFILES.DAT");
+  ASSERT_TRUE(withRoot.hasDriveRoot);
+  const LocatedFile noRoot = locateDosFile("SUB\\ALLFILES.DAT");
+  ASSERT_FALSE(noRoot.hasDriveRoot);
   for (const Case& c : cases) {
-    OutputLocation location =
-        locateDosOutput(c.dos, tree.node,
-                        c.driveRoot.empty() ? std::nullopt : std::optional<std::string>(c.driveRoot));
-    EXPECT_EQ(location.status, c.status) << c.dos;
-    EXPECT_EQ(location.path, c.path) << c.dos;
-  }
-}
-
-TEST(DosPath, ClimbsNoHigherThanItsFloorOrTheRoot) {
-  struct Case {
-    const char* dir;
-    int steps;
-    const char* floor;
-    const char* start;
-  } cases[] = {
-      {"/a/b/c", 0, "/a", "/a/b/c"}, {"/a/b/c", 1, "/a", "/a/b"}, {"/a/b/c", 9, "/a", "/a"},
-      {"/a/b/c", 9, "", "/"},  // no drive root: the file system's root
-      {"/a/b/c", 2, "", "/a"},       {"/", 3, "", "/"},
-  };
-  for (const Case& c : cases) {
-    std::optional<std::string> floor;
-    if (*c.floor != '\0') floor = c.floor;
-    EXPECT_EQ(climbFrom(c.dir, c.steps, floor), c.start) << c.dir << " " << c.steps;
+    Walked place = locateDosOutput(c.dos, c.driveRoot ? withRoot : noRoot);
+    EXPECT_EQ(place.error, c.error) << c.dos;
+    if (c.error != 0) continue;
+    EXPECT_TRUE(holds(place, c.folder)) << c.dos;
+    EXPECT_EQ(place.name, c.name) << c.dos;
+    EXPECT_EQ(place.exists, c.exists) << c.dos;
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/failure.h"
 #include "core/messages.h"
-#include "platform/file_system.h"
+#include "platform/folder.h"
 
 namespace garnovik {
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/failure.h"
+#include "dospath/dos_path.h"
 #include "tools/temp_dir.h"
 
 namespace garnovik {
@@ -17,7 +18,7 @@ TEST(HostInput, ReadsInFullUntilTheEnd) {
   std::string path = dir.path + "/data";
   std::ofstream(path, std::ios::binary) << "0123456789";
   InputFile file;
-  ASSERT_TRUE(openInput(file, path, "DATA"));
+  ASSERT_TRUE(openHostPath(file, path, "DATA"));
   uint8_t buffer[16];
   EXPECT_EQ(readInput(file, buffer, 4), 4u);
   seekInput(file, 8);
@@ -32,7 +33,7 @@ TEST(HostInput, ReadErrorIsNotTheEndOfTheFile) {
   // The process's own memory reads as a regular file, but its first page is
   // never mapped: the read fails.
   InputFile file;
-  ASSERT_TRUE(openInput(file, "/proc/self/mem", "C:\\WC\\ALLFILES.DAT"));
+  ASSERT_TRUE(openHostPath(file, "/proc/self/mem", "C:\\WC\\ALLFILES.DAT"));
   uint8_t buffer[16];
   try {
     readInput(file, buffer, sizeof buffer);

@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     makeAreaLists(*state);
     state->catalogueDosPath = "ALLFILES.DAT";
-    state->cwd = currentDirectory();
-    state->catalogue = locateDosFile(state->catalogueDosPath, state->cwd);
+    state->catalogue = locateDosFile(state->catalogueDosPath);
     selectAndOrder(*state);
     // Every entry filed is in its list's order once, and only there.
     uint32_t listed = 0;

@@ -16,11 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<AreaTable> areas = std::make_unique<AreaTable>();
   try {
     InputFile fileArea;
-    if (openHomeNodeFile(fileArea, "filearea.dat", "FILEAREA.DAT")) readAreas(fileArea, *areas);
+    if (openNodeFile(fileArea, "filearea.dat", "FILEAREA.DAT")) readAreas(fileArea, *areas);
     InputFile makewild;
-    if (!openHomeNodeFile(makewild, "makewild.dat", "MAKEWILD.DAT")) return 0;
+    if (!openNodeFile(makewild, "makewild.dat", "MAKEWILD.DAT")) return 0;
     std::string path = readCataloguePath(makewild);
-    locateDosFile(path, currentDirectory());
+    locateDosFile(path);
   } catch (const Failure&) {
   }
   return 0;

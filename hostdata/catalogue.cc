@@ -7,7 +7,7 @@
 #include "dospath/host_input.h"
 #include "hostdata/catalogue_format.h"
 #include "platform/file_access.h"
-#include "platform/file_system.h"
+#include "platform/folder.h"
 
 namespace garnovik {
 namespace {

@@ -26,9 +26,10 @@ void collect(void* context, const RecordBlock& block) {
 Scanned scanAt(const std::string& dosPath, const std::string& dir) {
   Scanned scanned;
   try {
-    const LocatedFile location = locateDosFile(dosPath, dir);
+    ScopedChdir enter(dir);
+    const LocatedFile location = locateDosFile(dosPath);
     InputFile file;
-    if (!location.found || !openInput(file, location.path, "C:\\WC\\ALLFILES.DAT")) {
+    if (!location.found || !openWalked(file, location.walked, "C:\\WC\\ALLFILES.DAT")) {
       scanned.failure = "\n\nCannot locate C:\\WC\\ALLFILES.DAT\n\n";
       return scanned;
     }

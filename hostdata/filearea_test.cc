@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/failure.h"
+#include "dospath/dos_path.h"
 #include "tools/fixture_builder.h"
 #include "tools/temp_dir.h"
 
@@ -22,7 +23,7 @@ Loaded loadFrom(const std::string& fileName, const std::string& bytes) {
   Loaded loaded;
   try {
     InputFile file;
-    if (!openInput(file, dir.path + "/" + fileName, "FILEAREA.DAT")) {
+    if (!openHostPath(file, dir.path + "/" + fileName, "FILEAREA.DAT")) {
       loaded.failure = "cannot open";
       return loaded;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/failure.h"
+#include "dospath/dos_path.h"
 #include "tools/fixture_builder.h"
 #include "tools/temp_dir.h"
 
@@ -13,7 +14,7 @@ std::string locateFrom(const std::string& bytes) {
   TempDir dir;
   writeFile(dir.path + "/MAKEWILD.DAT", bytes);
   InputFile file;
-  EXPECT_TRUE(openInput(file, dir.path + "/MAKEWILD.DAT", "MAKEWILD.DAT"));
+  EXPECT_TRUE(openHostPath(file, dir.path + "/MAKEWILD.DAT", "MAKEWILD.DAT"));
   return readCataloguePath(file);
 }
 

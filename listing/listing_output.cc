@@ -6,7 +6,7 @@
 #include "core/failure.h"
 #include "core/messages.h"
 #include "platform/console_system.h"
-#include "platform/file_system.h"
+#include "platform/folder.h"
 
 namespace garnovik {
 namespace {
@@ -34,17 +34,18 @@ void prepareInterruptMessage(const std::string& displayName, const std::string& 
   keepInterruptTexts(message, messageSize, reason.data(), reason.size());
 }
 
-void openListing(ListingOutput& out, const std::string& path, const std::string& displayName,
-                 const std::string& shownPath, const InputIdentities& inputs) {
+void openListing(ListingOutput& out, Walked& place, const std::string& displayName,
+                 const InputIdentities& inputs) {
   out.displayName = displayName;
-  out.shownPath = shownPath;
-  const int error = makeListingTemp(out.file, path, inputs);
-  // Where a link led elsewhere, the reasons and an interrupt name that place.
-  if (!out.file.linkedPath.empty()) {
-    out.shownPath = out.file.linkedPath;
-    prepareInterruptMessage(displayName, out.shownPath);
-  }
-  if (error != 0) failCreate(out, error);
+  out.shownPath = place.shown;
+  if (place.error != 0) failCreate(out, place.error);
+  ListingPlace at;
+  at.folder = std::move(place.folder);
+  at.name = place.name;
+  at.exists = place.exists;
+  at.entry = place.entry;
+  at.parent = place.parent;
+  if (int error = makeListingTemp(out.file, at, inputs)) failCreate(out, error);
 }
 
 void writeToListing(ListingOutput& out, const char* data, size_t size) {

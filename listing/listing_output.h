@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dospath/walk.h"
 #include "platform/file_access.h"
 #include "platform/output_file.h"
 
@@ -28,12 +29,13 @@ struct ListingOutput {
 // path is known.
 void prepareInterruptMessage(const std::string& displayName, const std::string& shownPath);
 
-// Makes the temporary file for the listing at path (the file found, or to
-// create). Throws "Cannot create" naming displayName, its reason naming
-// shownPath, when the existing listing is one of inputs, a planted link or
+// Makes the temporary file for the listing where the walk found its place
+// (the file found, or to create), which it takes. Throws "Cannot create"
+// naming displayName, its reason naming the walk's path, when the walk
+// refused the place, the existing listing is one of inputs, another user's
 // file stands in the way, or the file cannot be made.
-void openListing(ListingOutput& out, const std::string& path, const std::string& displayName,
-                 const std::string& shownPath, const InputIdentities& inputs);
+void openListing(ListingOutput& out, Walked& place, const std::string& displayName,
+                 const InputIdentities& inputs);
 
 // Writes the next part of the listing. Throws "Cannot write" (temporary file
 // removed).

@@ -6,10 +6,17 @@
 #include <string>
 
 #include "core/failure.h"
+#include "dospath/dos_path.h"
 #include "tools/temp_dir.h"
 
 namespace garnovik {
 namespace {
+
+// The listing's place in the folder dir, as the walk finds it.
+Walked placeIn(const std::string& dir) {
+  ScopedChdir enter(dir);
+  return locateDosOutput("LIST.TXT", LocatedFile());
+}
 
 // The replacement's steps in order on a plain folder: the old listing stays
 // as it was until the commit, which puts the new text in its place with the
@@ -20,7 +27,8 @@ TEST(ListingOutput, ReplacesTheOldListingOnlyAtTheCommit) {
   writeFile(path, "old\r\n");
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   ListingOutput out;
-  openListing(out, path, "LIST.TXT", "LIST.TXT", InputIdentities{});
+  Walked place = placeIn(dir.path);
+  openListing(out, place, "LIST.TXT", InputIdentities{});
   writeToListing(out, "new ", 4);
   writeToListing(out, "text\r\n", 6);
   EXPECT_EQ(readFile(path), "old\r\n");
@@ -39,7 +47,8 @@ TEST(ListingOutput, AbandonedListingLeavesTheOldOne) {
   writeFile(path, "old\r\n");
   {
     ListingOutput out;
-    openListing(out, path, "LIST.TXT", "LIST.TXT", InputIdentities{});
+    Walked place = placeIn(dir.path);
+    openListing(out, place, "LIST.TXT", InputIdentities{});
     writeToListing(out, "partial", 7);
   }
   EXPECT_EQ(readFile(path), "old\r\n");

@@ -55,16 +55,6 @@ struct InputFile {
   ~InputFile();
 };
 
-// Opens an existing regular file for reading in binary mode; false when it
-// cannot be opened (missing, not permitted, ...) or what is opened is not a
-// regular file: a FIFO, a device or a directory swapped in counts as missing,
-// and the open never waits for one. POSIX: the path is walked component by
-// component and an untrusted link (platform/trust_posix.h) is not followed
-// (the file counts as missing). On failure file.error tells why.
-// shownPath is the host path the reasons name (path itself when empty).
-bool openInput(InputFile& file, const std::string& path, const std::string& displayName,
-               const std::string& shownPath = std::string());
-
 // Reads up to size bytes into buffer, fewer only at the end of the file
 // (none at the end); got tells how many. 0, or the system's error code.
 int readInputBytes(InputFile& file, uint8_t* buffer, size_t size, size_t& got);

@@ -11,36 +11,6 @@ HANDLE handleOf(const InputFile& file) { return reinterpret_cast<HANDLE>(file.ha
 
 }  // namespace
 
-bool openInput(InputFile& file, const std::string& path, const std::string& displayName,
-               const std::string& shownPath) {
-  closeInput(file);
-  file.displayName = displayName;
-  file.shownPath = shownPath.empty() ? path : shownPath;
-  file.foundPath = file.shownPath;
-  file.error = 0;
-  // Read only, denying nothing: the host's nodes go on reading, writing and
-  // renaming the file meanwhile.
-  HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_READ,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    file.error = static_cast<int>(GetLastError());
-    return false;
-  }
-  // Only a file on disk: a pipe, a device or a directory counts as missing.
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    file.error = kReasonNotRegularFile;
-    CloseHandle(h);
-    return false;
-  }
-  file.identity.volume = info.dwVolumeSerialNumber;
-  file.identity.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  file.handle = reinterpret_cast<intptr_t>(h);
-  return true;
-}
-
 int readInputBytes(InputFile& file, uint8_t* buffer, size_t size, size_t& got) {
   got = 0;
   while (got < size) {

@@ -62,10 +62,20 @@ struct IdentityOutcome {
   long long id = -1;   // the id that remained
 };
 
+// Where the name garnovik.cfg leads in a run folder that only root may
+// write, as the walk above this seam finds it.
+struct ConfigWay {
+  bool found = false;
+  long long owner = -1;
+  bool held = false;   // root holds every entry on the way and the file's folder
+  std::string unheld;  // else the first entry that it does not hold
+};
+
 // Settles whom the run acts as, once the run folder is held and before
-// anything else of the node is opened. False, with outcome saying what
-// stopped it, when the run must not go on.
-bool settleIdentity(IdentityOutcome& outcome);
+// anything else of the node is opened; findConfigWay is asked only when the
+// run folder is root's. False, with outcome saying what stopped it, when the
+// run must not go on.
+bool settleIdentity(IdentityOutcome& outcome, ConfigWay (*findConfigWay)());
 
 // The run stays root: it holds itself to that rule's inputs and links.
 // False until the identity is settled.

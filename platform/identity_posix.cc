@@ -9,12 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/dos_text.h"
 #include "core/messages.h"
-#include "platform/file_system.h"
 #include "platform/identity.h"
 #include "platform/privileges.h"
-#include "platform/path_walk_posix.h"
 #include "platform/trust_posix.h"
 
 namespace garnovik {
@@ -22,42 +19,6 @@ namespace {
 
 // The user a privileged run took, once it took one.
 std::string gActingAs;
-
-// Where the name garnovik.cfg leads in a run folder that only root may
-// write: the exact name first, then its case variants in byte order, the
-// first that leads to a regular file. Nothing is opened but path handles.
-struct ConfigWay {
-  bool found = false;
-  long long owner = -1;
-  bool held = false;   // root holds every entry on the way and the file's folder
-  std::string unheld;  // else the first entry that it does not hold
-};
-
-ConfigWay findConfigWay() {
-  constexpr std::string_view kName = "garnovik.cfg";
-  std::vector<std::string> names;
-  listNames(std::string(), names);
-  std::sort(names.begin(), names.end());
-  std::vector<std::string> candidates{std::string(kName)};
-  for (const std::string& name : names) {
-    if (name != kName && equalsIgnoringAsciiCase(name, kName)) candidates.push_back(name);
-  }
-  ConfigWay way;
-  for (const std::string& name : candidates) {
-    WalkedPath walked;
-    if (walkPath(name, walked) != WalkStatus::kFound || !walked.exists ||
-        !S_ISREG(walked.entry.st_mode)) {
-      continue;
-    }
-    const EntryFacts file = factsOf(walked.entry);
-    way.found = true;
-    way.owner = file.owner;
-    way.held = walked.wayHeld && onlyRootMayWrite(factsOf(walked.parent));
-    way.unheld = walked.unheld.empty() ? name : walked.unheld;
-    return way;
-  }
-  return way;
-}
 
 // The groups the password entry gives user: its own group and every group
 // that lists it.
@@ -183,7 +144,7 @@ bool actAsRealUser(IdentityOutcome& outcome) {
 
 const std::string& actingAs() { return gActingAs; }
 
-bool settleIdentity(IdentityOutcome& outcome) {
+bool settleIdentity(IdentityOutcome& outcome, ConfigWay (*findConfigWay)()) {
   // The name the reasons give the run's folder: shown only, never a path
   // the run resolves.
   char here[PATH_MAX];

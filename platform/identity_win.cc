@@ -8,7 +8,7 @@
 
 namespace garnovik {
 
-bool settleIdentity(IdentityOutcome&) {
+bool settleIdentity(IdentityOutcome&, ConfigWay (*)()) {
   // The name the reasons give the run's folder; no identity is taken.
   DWORD size = GetCurrentDirectoryW(0, nullptr);
   if (size > 0) {

@@ -4,9 +4,8 @@
 // returns 0 when it succeeded, else the error code that errorText names;
 // none composes or prints a message.
 //
-// POSIX: the listing's path is walked one component at a time from open
-// directory descriptors, ending with the listing's own directory held open;
-// every later step is relative to that descriptor. The new text goes to a
+// The listing's place comes from the walk (dospath/walk.h): its folder, held,
+// and its name there; every step is relative to that folder. The new text goes to a
 // private temporary file in that directory: nameless (O_TMPFILE) where the
 // system has it, so a killed run leaves nothing; else a named file of mode
 // 0600, ".garnovik-<pid>-<random>.tmp". Every write is checked; then, in this
@@ -18,9 +17,8 @@
 // leaves the old listing as it was.
 //
 // Refused before any file is made: a listing that is one of the files the run
-// read (by device and inode, through any name, case or link); an untrusted
-// link or folder on the way or at the end (platform/trust_posix.h); and
-// another user's existing listing in a shared sticky folder.
+// read (by device and inode, through any name, case or link), and another
+// user's existing listing in a shared sticky folder.
 //
 // Temporary files that an earlier run left (killed, or the power failed) are
 // removed when they belong to the running user, their process no longer runs
@@ -44,6 +42,7 @@
 #include <string>
 
 #include "platform/file_access.h"
+#include "platform/folder.h"
 
 namespace garnovik {
 
@@ -61,9 +60,6 @@ struct OutputFile {
   uint32_t mode = 0;        // the final permission bits
   int64_t owner = -1;       // the old listing's owner and group
   int64_t group = -1;
-  // Where the walk found the listing when a link on its path led elsewhere
-  // (the reasons name that place); empty otherwise.
-  std::string linkedPath;
   long long written = 0;    // bytes written so far
   long long settled = 0;    // POSIX: bytes known to be on disk before the final sync
 
@@ -81,10 +77,20 @@ struct OutputFile {
 // 1. A signal the run inherited as ignored stays ignored.
 void installListingSignalHandlers();
 
-// Finds where the listing at path goes and whether one stands there
-// (refusing one of inputs, and what may not be replaced), records its mode,
-// owner and group, and makes the private temporary file in its folder.
-int makeListingTemp(OutputFile& out, const std::string& path, const InputIdentities& inputs);
+// Where the listing goes: its folder, held, its name there, and the entry
+// that stands there now, if any.
+struct ListingPlace {
+  Folder folder;
+  std::string name;
+  bool exists = false;
+  EntryStatus entry;
+  EntryStatus parent;
+};
+
+// Takes the listing's place (refusing one of inputs, and what may not be
+// replaced), records the old listing's mode, owner and group, and makes the
+// private temporary file in its folder.
+int makeListingTemp(OutputFile& out, ListingPlace& place, const InputIdentities& inputs);
 
 // Writes the bytes to the temporary file, all of them.
 int writeListingBytes(OutputFile& out, const char* data, size_t size);

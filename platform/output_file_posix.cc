@@ -14,7 +14,6 @@
 #include "platform/date.h"
 #include "platform/file_extras.h"
 #include "platform/output_file.h"
-#include "platform/path_walk_posix.h"
 #include "platform/trust_posix.h"
 
 namespace garnovik {
@@ -208,38 +207,31 @@ namespace {
 // file, none of the run's inputs, and, when another user's in a shared
 // folder, not in a sticky one (where the rename could not replace it
 // anyway). 0 when it may, else why not.
-int replaceError(const WalkedPath& walked, const InputIdentities& inputs) {
-  if (!S_ISREG(walked.entry.st_mode)) {
-    return S_ISDIR(walked.entry.st_mode) ? EISDIR : kReasonNotRegularFile;
+int replaceError(const ListingPlace& place, const InputIdentities& inputs) {
+  if (place.entry.type != EntryKind::kRegular) {
+    return place.entry.type == EntryKind::kDirectory ? EISDIR : kReasonNotRegularFile;
   }
-  const FileIdentity existing{static_cast<uint64_t>(walked.entry.st_dev),
-                              static_cast<uint64_t>(walked.entry.st_ino)};
   for (int i = 0; i < inputs.count; ++i) {
-    if (inputs.file[i] == existing) return kReasonListingIsInput;
+    if (inputs.file[i] == place.entry.identity) return kReasonListingIsInput;
   }
-  if (isTrustedEntry(walked.parent, walked.entry)) return 0;
-  return (walked.parent.st_mode & S_ISVTX) != 0 ? kReasonOthersFile : 0;
+  if (isTrustedEntry(place.parent.facts, place.entry.facts, runUserId())) return 0;
+  return (place.parent.mode & S_ISVTX) != 0 ? kReasonOthersFile : 0;
 }
 
 }  // namespace
 
-int makeListingTemp(OutputFile& out, const std::string& path, const InputIdentities& inputs) {
-  WalkedPath walked;
-  const WalkStatus status = walkPath(path, walked, WalkFor::kListing);
-  // Through a link, the reasons name where the listing lies.
-  if (walked.followedLink) out.linkedPath = walked.shown;
-  if (status != WalkStatus::kFound) return walked.error;
-  if (walked.exists) {
-    if (int error = replaceError(walked, inputs)) return error;
+int makeListingTemp(OutputFile& out, ListingPlace& place, const InputIdentities& inputs) {
+  if (place.exists) {
+    if (int error = replaceError(place, inputs)) return error;
     out.replacing = true;
-    out.mode = walked.entry.st_mode & 0777;
-    out.owner = walked.entry.st_uid;
-    out.group = walked.entry.st_gid;
+    out.mode = place.entry.mode & 0777;
+    out.owner = place.entry.owner;
+    out.group = place.entry.group;
     // Another user's file, or one with other names, does not hand its
     // owner to the run's output.
-    out.keepOwner = walked.entry.st_nlink == 1 &&
-                    (walked.entry.st_uid == 0 || walked.entry.st_uid == ::geteuid() ||
-                     walked.entry.st_uid == walked.parent.st_uid);
+    out.keepOwner = place.entry.links == 1 &&
+                    (place.entry.owner == 0 || place.entry.owner == runUserId() ||
+                     place.entry.owner == place.parent.owner);
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -249,15 +241,15 @@ int makeListingTemp(OutputFile& out, const std::string& path, const InputIdentit
   // Every later step is relative to the listing's directory, held open; a
   // drop box that may not be read is held by the walk's path descriptor, or
   // else through its parent: the names then begin with the folder's.
-  out.targetName = walked.name;
+  out.targetName = place.folder.through + place.name;
   const std::string_view folder =
       std::string_view(out.targetName).substr(0, out.targetName.rfind('/') + 1);
   int dirFd = -1;
   if (folder.empty()) {
-    dirFd = ::openat(walked.directory.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    dirFd = ::openat(static_cast<int>(place.folder.handle), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
   if (!folder.empty() || (dirFd < 0 && errno == EACCES)) {
-    dirFd = walked.directory.release();
+    dirFd = static_cast<int>(place.folder.release());
     out.unreadableDirectory = true;
   }
   if (dirFd < 0) return errno;

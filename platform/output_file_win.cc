@@ -154,7 +154,8 @@ void keepInterruptTexts(const char* message, size_t messageSize, const char* rea
   InterlockedExchange(&gHandlerMessageLength, static_cast<LONG>(messageSize));
 }
 
-int makeListingTemp(OutputFile& out, const std::string& path, const InputIdentities& inputs) {
+int makeListingTemp(OutputFile& out, ListingPlace& place, const InputIdentities& inputs) {
+  const std::string path = place.folder.through + place.name;
   out.targetName = path;
   FileIdentity existing;
   if (identityOf(path, existing)) {

@@ -40,6 +40,10 @@ bool isTrustedEntry(const struct stat& folder, const struct stat& entry);
 // A folder above the run's on the way to a drive root.
 bool isTrustedDriveFolder(const struct stat& above, const struct stat& folder);
 
+// The held run folder's descriptor (platform/folder.h: holdRunFolder), or
+// AT_FDCWD before it is held.
+int runFolderDescriptor();
+
 // Set once whom the run acts as is settled (platform/identity.h's
 // runStaysRoot answers from it; tests set it to try that rule in-process).
 void setRunStaysRoot(bool stays);
