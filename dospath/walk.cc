@@ -312,7 +312,11 @@ void walkWay(Way& way, std::vector<Pending>& pending, WalkFor purpose, bool peek
         (!isSharedFolder(way.dirStatus.facts) || (way.dirStatus.facts.mode & kModeSticky) != 0);
     Folder folder;
     if (int error = openFolderAt(way.dir, entryName, st, folder, throughParent)) {
-      return fail(error, at);
+      // Not reached through a link: the reason names the path as written on.
+      if (way.followed) return fail(error, at);
+      std::string shown = join(way.chosen, entryName);
+      for (size_t i = pending.size(); i-- > 0;) shown = join(shown, pending[i].name);
+      return fail(error, shown);
     }
     if (!folder.through.empty()) way.held = false;
     way.trusted = entryTrusted;
