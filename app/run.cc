@@ -306,7 +306,7 @@ int runProgram(int argc, char** argv) {
   }
   setConsoleEscapesControlBytes(consoleIsTerminal());
   holdRunFolder();
-  installListingSignalHandlers();
+  installInterruptHandlers();
   try {
     // The run's tables are large; they live on the heap for the whole run.
     std::unique_ptr<RunState> state = std::make_unique<RunState>();

@@ -58,6 +58,7 @@ struct EntryStatus {
   unsigned mode = 0;
   FileIdentity identity;   // device and inode (Windows: none)
   unsigned long long links = 0;
+  long long modified = 0;  // seconds since 1970
 };
 
 struct Folder {

@@ -83,6 +83,7 @@ void describe(const struct stat& st, EntryStatus& status) {
   status.identity.volume = static_cast<uint64_t>(st.st_dev);
   status.identity.index = static_cast<uint64_t>(st.st_ino);
   status.links = static_cast<unsigned long long>(st.st_nlink);
+  status.modified = static_cast<long long>(st.st_mtime);
 }
 
 bool isEntry(const struct stat& st, const EntryStatus& seen) {

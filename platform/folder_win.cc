@@ -48,13 +48,34 @@ int take(Folder& folder, std::string path) {
 }
 
 int attributesOf(const std::string& path, EntryStatus& status) {
-  DWORD attributes = GetFileAttributesW(widen(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return lastError();
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(widen(path).c_str(), GetFileExInfoStandard, &data)) return lastError();
+  const DWORD attributes = data.dwFileAttributes;
   status = EntryStatus();
+  ULARGE_INTEGER written;
+  written.LowPart = data.ftLastWriteTime.dwLowDateTime;
+  written.HighPart = data.ftLastWriteTime.dwHighDateTime;
+  // 100-nanosecond steps since 1601.
+  status.modified = static_cast<long long>(written.QuadPart / 10000000) - 11644473600LL;
   status.type = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::kDirectory
                 : (attributes & FILE_ATTRIBUTE_DEVICE) != 0  ? EntryKind::kOther
                                                              : EntryKind::kRegular;
   status.links = 1;
+  // Which file it is, whatever name reaches it: for the rule that the
+  // listing never replaces an input.
+  HANDLE h =
+      CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(h, &info)) {
+      status.identity.volume = info.dwVolumeSerialNumber;
+      status.identity.index =
+          (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+      status.links = info.nNumberOfLinks;
+    }
+    CloseHandle(h);
+  }
   return 0;
 }
 
