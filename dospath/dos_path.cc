@@ -4,6 +4,7 @@
 
 #include "core/dos_text.h"
 #include "core/messages.h"
+#include "dospath/trust_rules.h"
 #include "platform/identity.h"
 
 namespace garnovik {

@@ -8,7 +8,7 @@
 #include "core/dos_text.h"
 #include "core/failure.h"
 #include "core/messages.h"
-#include "platform/trust.h"
+#include "dospath/trust_rules.h"
 #include "platform/console_system.h"
 #include "platform/date.h"
 

@@ -8,25 +8,6 @@ bool othersMayWrite(const EntryFacts& entry) {
   return (entry.mode & (kModeGroupWrite | kModeOtherWrite)) != 0 || entry.extendedAcl;
 }
 
-bool onlyRootMayWrite(const EntryFacts& folder) {
-  return folder.owner == 0 && !othersMayWrite(folder);
-}
-
-bool isSharedFolder(const EntryFacts& folder) { return othersMayWrite(folder); }
-
-bool isTrustedEntry(const EntryFacts& folder, const EntryFacts& entry, long long runUser) {
-  if (!isSharedFolder(folder)) return true;
-  return entry.owner == 0 || entry.owner == runUser || entry.owner == folder.owner;
-}
-
-bool isRootHeldStep(bool heldSoFar, const EntryFacts& folder, const EntryFacts& entry) {
-  return heldSoFar && entry.owner == 0 && onlyRootMayWrite(folder);
-}
-
-bool isTrustedDriveFolder(const EntryFacts& above, const EntryFacts& folder, long long runUser) {
-  return isTrustedEntry(above, folder, runUser) && (folder.owner == 0 || folder.owner == runUser);
-}
-
 namespace {
 
 // The next blank-separated field of line, from at on; empty at the end.

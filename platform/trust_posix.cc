@@ -104,16 +104,6 @@ OtherWriters otherWriters(const EntryFacts& entry) {
   return writers;
 }
 
-bool isSharedFolder(const struct stat& folder) { return isSharedFolder(factsOf(folder)); }
-
-bool isTrustedEntry(const struct stat& folder, const struct stat& entry) {
-  return isTrustedEntry(factsOf(folder), factsOf(entry), static_cast<long long>(::geteuid()));
-}
-
-bool isTrustedDriveFolder(const struct stat& above, const struct stat& folder) {
-  return isTrustedDriveFolder(factsOf(above), factsOf(folder), static_cast<long long>(::geteuid()));
-}
-
 bool runStaysRoot() { return gStaysRoot; }
 
 void setRunStaysRoot(bool stays) { gStaysRoot = stays; }

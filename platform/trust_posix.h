@@ -1,13 +1,7 @@
-// POSIX only: the rules of platform/trust.h over status records, for the
-// run's user as it now is. A FUSE mount's entries count as owned by, and
-// writable by, the user who mounted it (Linux: user_id= of its mount), since
-// such a file system reports whatever owner it likes.
-//
-// An untrusted entry never steers a write: it is never followed as a link,
-// never entered as a folder on the listing's path, never read as
-// garnovik.cfg, and among names that differ only in case a trusted one is
-// taken first. A run that stays root reads only root-held inputs and follows
-// a link on the listing's path only when it is root-held.
+// POSIX only: status records as the trust rules read them
+// (platform/trust.h: EntryFacts). A FUSE mount's entries count as owned by,
+// and writable by, the user who mounted it (Linux: user_id= of its mount),
+// since such a file system reports whatever owner it likes.
 #ifndef GARNOVIK_PLATFORM_TRUST_POSIX_H_
 #define GARNOVIK_PLATFORM_TRUST_POSIX_H_
 
@@ -31,14 +25,6 @@ EntryFacts factsOfOpen(int fd, const struct stat& st);
 
 // Who besides its owner and root may write entry.
 OtherWriters otherWriters(const EntryFacts& entry);
-
-bool isSharedFolder(const struct stat& folder);
-
-// entry, found in folder, for the run's effective user.
-bool isTrustedEntry(const struct stat& folder, const struct stat& entry);
-
-// A folder above the run's on the way to a drive root.
-bool isTrustedDriveFolder(const struct stat& above, const struct stat& folder);
 
 // The held run folder's descriptor (platform/folder.h: holdRunFolder), or
 // AT_FDCWD before it is held.
