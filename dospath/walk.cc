@@ -226,7 +226,7 @@ void walkWay(Way& way, std::vector<Pending>& pending, WalkFor purpose, bool peek
         out.parent = way.dirStatus;
         out.folder = std::move(way.dir);
         out.name = name;
-        out.wayHeld = out.rootHeld = way.held;
+        out.wayHeld = way.held;
         out.trusted = way.trusted;
         return;
       }
@@ -297,7 +297,6 @@ void walkWay(Way& way, std::vector<Pending>& pending, WalkFor purpose, bool peek
       out.folder = std::move(way.dir);
       out.name = std::move(entryName);
       out.wayHeld = wasHeld;
-      out.rootHeld = way.held;
       out.trusted = entryTrusted;
       return;
     }

@@ -57,11 +57,10 @@ struct Walked {
   std::string chosen;  // the names as chosen, links not replaced
   bool followedLink = false;
   bool trusted = false;  // the entry and every folder on its way are trusted
-  // Root-held: every entry named on the way (wayHeld: before the entry
-  // itself) is root's, in a folder only root may write; unheld is the first
-  // one that is not.
+  // Every entry named before the entry itself is root's, in a folder only
+  // root may write (root-held); unheld is the first entry, the entry itself
+  // included, that is not.
   bool wayHeld = true;
-  bool rootHeld = true;
   std::string unheld;
 };
 

@@ -71,8 +71,6 @@ struct Folder {
   Folder(Folder&& other) noexcept;
   Folder& operator=(Folder&& other) noexcept;
   ~Folder();
-  bool held() const;
-  intptr_t release();  // the handle, no longer closed by the Folder
 };
 
 // Holds the folder the run starts in, once: from then on every walk that

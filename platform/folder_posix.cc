@@ -111,14 +111,6 @@ Folder::~Folder() {
   if (handle >= 0) ::close(fdOf(*this));
 }
 
-bool Folder::held() const { return handle >= 0; }
-
-intptr_t Folder::release() {
-  intptr_t h = handle;
-  handle = -1;
-  return h;
-}
-
 int runFolderDescriptor() { return gRunFolder >= 0 ? gRunFolder : AT_FDCWD; }
 
 void holdRunFolder() {

@@ -94,10 +94,6 @@ Folder& Folder::operator=(Folder&& other) noexcept {
 
 Folder::~Folder() = default;
 
-bool Folder::held() const { return !through.empty(); }
-
-intptr_t Folder::release() { return -1; }
-
 void holdRunFolder() {}
 
 int openRunFolder(Folder& folder) {
