@@ -62,7 +62,8 @@ int attributesOf(const std::string& path, EntryStatus& status) {
                                                              : EntryKind::kRegular;
   status.links = 1;
   // Which file it is, whatever name reaches it: for the rule that the
-  // listing never replaces an input.
+  // listing never replaces an input. A device is never opened.
+  if (status.type == EntryKind::kOther) return 0;
   HANDLE h =
       CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
