@@ -207,7 +207,7 @@ void selectAndOrder(RunState& state) {
 void readInputs(RunState& state) {
   // Whom the run acts as is settled before anything of the node is opened.
   IdentityOutcome identity;
-  if (!settleIdentity(identity, findConfigWay)) fail(bannerText(), refusalText(identity));
+  if (!settleIdentity(identity)) fail(bannerText(), refusalText(identity));
   InputFile configFile;
   openConfig(configFile, &state.inputs);
   state.configName = shownHostPath(configFile.shownPath);

@@ -245,18 +245,51 @@ Walked locateDosOutput(std::string_view dosPath, const LocatedFile& catalogue) {
   return walked;
 }
 
-ConfigWay findConfigWay() {
-  ConfigWay way;
+bool settleIdentity(IdentityOutcome& outcome) {
+  prepareIdentity();
+  const Privilege privilege = runPrivilege();
+  if (!privilege.privileged) {
+    setRunStaysRoot(false);
+    return true;
+  }
+  if (!privilege.realUserIsRoot) {
+    setRunStaysRoot(false);
+    return actAsRealUser(outcome);
+  }
+  EntryFacts folder;
+  if (int error = runFolderFacts(folder)) {
+    outcome.refusal = Refusal::kFolderOwnerUnknown;
+    outcome.error = error;
+    return false;
+  }
+  if (folder.owner != 0) {
+    setRunStaysRoot(false);
+    return actAs(folder.owner, Whose::kRunFolderOwner, outcome);
+  }
+  outcome.writers = otherWriters(folder);
+  if (outcome.writers.any) {
+    outcome.refusal = Refusal::kRootNodeOthersWrite;
+    return false;
+  }
+  // Where garnovik.cfg leads: another user's file, reached only through
+  // what root holds, names whom the run acts as.
   Folder run;
-  if (openRunFolder(run) != 0) return way;
-  Walked walked;
-  walkDos(run, std::string(), true, {"garnovik.cfg"}, WalkFor::kInput, walked);
-  if (walked.error != 0 || !walked.exists || walked.entry.type != EntryKind::kRegular) return way;
-  way.found = true;
-  way.owner = walked.entry.facts.owner;
-  way.held = walked.wayHeld && onlyRootMayWrite(walked.parent.facts);
-  way.unheld = walked.unheld.empty() ? walked.chosen : walked.unheld;
-  return way;
+  Walked config;
+  const bool held = openRunFolder(run) == 0;
+  if (held) walkDos(run, std::string(), true, {"garnovik.cfg"}, WalkFor::kInput, config);
+  const bool found =
+      held && config.error == 0 && config.exists && config.entry.type == EntryKind::kRegular;
+  if (!found || config.entry.facts.owner == 0) {
+    setRunStaysRoot(true);
+    return true;
+  }
+  if (!config.wayHeld || !onlyRootMayWrite(config.parent.facts)) {
+    outcome.refusal = Refusal::kConfigWayNotHeld;
+    outcome.entry = config.unheld.empty() ? config.chosen : config.unheld;
+    return false;
+  }
+  setRunStaysRoot(false);
+  return actAs(config.entry.facts.owner, Whose::kConfigOwner, outcome);
 }
 
 }  // namespace garnovik

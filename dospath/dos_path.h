@@ -98,11 +98,13 @@ LocatedFile locateDosFile(std::string_view dosPath);
 // be created: walked.error says why.
 Walked locateDosOutput(std::string_view dosPath, const LocatedFile& catalogue);
 
-// Where the name garnovik.cfg leads in the run's folder, for settling whom a
-// privileged run acts as: the exact name first, then its case variants in
-// byte order, the first that leads to a regular file. Nothing is opened but
-// folders.
-ConfigWay findConfigWay();
+// Settles whom the run acts as, once the run folder is held and before
+// anything else of the node is opened (the rule is platform/identity.h's).
+// Where the run folder is root's and nobody else may write it, the walk to
+// garnovik.cfg decides: the exact name first, then its case variants in byte
+// order, the first that leads to a regular file, nothing opened but folders.
+// False, with outcome saying what stopped it, when the run must not go on.
+bool settleIdentity(IdentityOutcome& outcome);
 
 }  // namespace garnovik
 

@@ -1,6 +1,7 @@
 // Whom a run acts as, settled before it opens anything in its run folder or
 // on a path the node names, from the held run folder and, where that is
-// root's, from what the name garnovik.cfg leads to:
+// root's, from what the name garnovik.cfg leads to (the rule; this seam
+// gives its steps):
 //
 //   - A privileged run (root, or any capability) whose real user is not root
 //     (a set-user-id or capability copy) drops every gained id and
@@ -62,20 +63,37 @@ struct IdentityOutcome {
   long long id = -1;   // the id that remained
 };
 
-// Where the name garnovik.cfg leads in a run folder that only root may
-// write, as the walk above this seam finds it.
-struct ConfigWay {
-  bool found = false;
-  long long owner = -1;
-  bool held = false;   // root holds every entry on the way and the file's folder
-  std::string unheld;  // else the first entry that it does not hold
-};
+// The steps a run takes to settle whom it acts as (the decision, which asks
+// the walk, is dospath/dos_path.h's settleIdentity):
 
-// Settles whom the run acts as, once the run folder is held and before
-// anything else of the node is opened; findConfigWay is asked only when the
-// run folder is root's. False, with outcome saying what stopped it, when the
-// run must not go on.
-bool settleIdentity(IdentityOutcome& outcome, ConfigWay (*findConfigWay)());
+// Before anything else: keeps the run folder's absolute name for the
+// reasons (core/messages.h), and reads the FUSE mounts' owners.
+void prepareIdentity();
+
+// Whether the run holds a privilege (root, or any capability), and whether
+// its real user is root (false for a set-user-id or capability copy).
+struct Privilege {
+  bool privileged = false;
+  bool realUserIsRoot = false;
+};
+Privilege runPrivilege();
+
+// The held run folder's own facts, an ACL grant included; 0 or the
+// system's error.
+int runFolderFacts(EntryFacts& facts);
+
+// Who besides an entry's owner and root may write it, its group named
+// (nobody on Windows).
+OtherWriters otherWriters(const EntryFacts& entry);
+
+// Takes the password entry's identity of user owner (whose says why); a
+// privileged copy goes back to its real user. False, with outcome saying
+// what did not take.
+bool actAs(long long owner, Whose whose, IdentityOutcome& outcome);
+bool actAsRealUser(IdentityOutcome& outcome);
+
+// Set once whom the run acts as is settled.
+void setRunStaysRoot(bool stays);
 
 // The run stays root: it holds itself to that rule's inputs and links.
 // False until the identity is settled.

@@ -85,7 +85,8 @@ bool systemError(IdentityOutcome& outcome) {
   return false;
 }
 
-// Takes user uid's identity as its password entry gives it.
+}  // namespace
+
 bool actAs(long long owner, Whose whose, IdentityOutcome& outcome) {
   const uid_t uid = static_cast<uid_t>(owner);
   outcome.uid = owner;
@@ -118,7 +119,6 @@ bool actAs(long long owner, Whose whose, IdentityOutcome& outcome) {
   return false;
 }
 
-// A set-user-id or capability copy: back to the real user, unprivileged.
 bool actAsRealUser(IdentityOutcome& outcome) {
   const uid_t uid = ::getuid();
   const gid_t gid = ::getgid();
@@ -140,53 +140,28 @@ bool actAsRealUser(IdentityOutcome& outcome) {
   return false;
 }
 
-}  // namespace
-
 const std::string& actingAs() { return gActingAs; }
 
-bool settleIdentity(IdentityOutcome& outcome, ConfigWay (*findConfigWay)()) {
+void prepareIdentity() {
   // The name the reasons give the run's folder: shown only, never a path
   // the run resolves.
   char here[PATH_MAX];
   if (::getcwd(here, sizeof here) != nullptr) setShownRunFolder(here);
   loadMountOwners();
-  const bool privileged = ::geteuid() == 0 || holdsCapabilities();
-  if (!privileged) {
-    setRunStaysRoot(false);
-    return true;
-  }
-  if (::getuid() != 0) {
-    setRunStaysRoot(false);
-    return actAsRealUser(outcome);
-  }
+}
+
+Privilege runPrivilege() {
+  Privilege privilege;
+  privilege.privileged = ::geteuid() == 0 || holdsCapabilities();
+  privilege.realUserIsRoot = ::getuid() == 0;
+  return privilege;
+}
+
+int runFolderFacts(EntryFacts& facts) {
   struct stat folderSt;
-  if (::fstat(runFolderDescriptor(), &folderSt) != 0) {
-    outcome.refusal = Refusal::kFolderOwnerUnknown;
-    outcome.error = errno;
-    return false;
-  }
-  const EntryFacts folder = factsOfOpen(runFolderDescriptor(), folderSt);
-  if (folder.owner != 0) {
-    setRunStaysRoot(false);
-    return actAs(folder.owner, Whose::kRunFolderOwner, outcome);
-  }
-  outcome.writers = otherWriters(folder);
-  if (outcome.writers.any) {
-    outcome.refusal = Refusal::kRootNodeOthersWrite;
-    return false;
-  }
-  const ConfigWay config = findConfigWay();
-  if (!config.found || config.owner == 0) {
-    setRunStaysRoot(true);
-    return true;
-  }
-  if (!config.held) {
-    outcome.refusal = Refusal::kConfigWayNotHeld;
-    outcome.entry = config.unheld;
-    return false;
-  }
-  setRunStaysRoot(false);
-  return actAs(config.owner, Whose::kConfigOwner, outcome);
+  if (::fstat(runFolderDescriptor(), &folderSt) != 0) return errno;
+  facts = factsOfOpen(runFolderDescriptor(), folderSt);
+  return 0;
 }
 
 }  // namespace garnovik

@@ -8,7 +8,7 @@
 
 namespace garnovik {
 
-bool settleIdentity(IdentityOutcome&, ConfigWay (*)()) {
+void prepareIdentity() {
   // The name the reasons give the run's folder; no identity is taken.
   DWORD size = GetCurrentDirectoryW(0, nullptr);
   if (size > 0) {
@@ -16,8 +16,15 @@ bool settleIdentity(IdentityOutcome&, ConfigWay (*)()) {
     DWORD got = GetCurrentDirectoryW(size, here.data());
     if (got > 0 && got < size) setShownRunFolder(narrow(std::wstring_view(here.data(), got)));
   }
-  return true;
 }
+
+// No run is privileged: nothing below is asked.
+Privilege runPrivilege() { return Privilege{}; }
+int runFolderFacts(EntryFacts&) { return 0; }
+OtherWriters otherWriters(const EntryFacts&) { return OtherWriters{}; }
+bool actAs(long long, Whose, IdentityOutcome&) { return true; }
+bool actAsRealUser(IdentityOutcome&) { return true; }
+void setRunStaysRoot(bool) {}
 
 bool runStaysRoot() { return false; }
 

@@ -23,16 +23,10 @@ EntryFacts factsOf(const struct stat& st);
 // The same, with what an ACL on the open entry fd grants beyond the mode.
 EntryFacts factsOfOpen(int fd, const struct stat& st);
 
-// Who besides its owner and root may write entry.
-OtherWriters otherWriters(const EntryFacts& entry);
-
 // The held run folder's descriptor (platform/folder.h: holdRunFolder), or
 // AT_FDCWD before it is held.
 int runFolderDescriptor();
 
-// Set once whom the run acts as is settled (platform/identity.h's
-// runStaysRoot answers from it; tests set it to try that rule in-process).
-void setRunStaysRoot(bool stays);
 
 }  // namespace garnovik
 
