@@ -195,10 +195,9 @@ void walkWay(Way& way, std::vector<Pending>& pending, WalkFor purpose, bool peek
     if (refused != 0) return refusedShown.empty() ? chosen : refusedShown;
     return way.followed ? at : chosen;
   };
-  auto fail = [&out, &way](int error, const std::string& shown) {
+  auto fail = [&out](int error, const std::string& shown) {
     out.error = error;
     out.shown = shown;
-    out.followedLink = way.followed;
   };
   while (!pending.empty()) {
     Pending next = std::move(pending.back());
@@ -217,11 +216,9 @@ void walkWay(Way& way, std::vector<Pending>& pending, WalkFor purpose, bool peek
         if (anyEntryNamed(way, name)) {
           return fail(kReasonDanglingLink, join(way.chosen, choice.shownName));
         }
-        out.matched = true;
         out.error = refused;
         out.chosen = join(way.chosen, name);
         out.shown = shownAtEnd(at, out.chosen);
-        out.followedLink = way.followed;
         out.exists = false;
         out.parent = way.dirStatus;
         out.folder = std::move(way.dir);
@@ -290,7 +287,6 @@ void walkWay(Way& way, std::vector<Pending>& pending, WalkFor purpose, bool peek
       out.error = refused;
       out.chosen = next.written ? join(way.chosen, entryName) : way.chosen;
       out.shown = shownAtEnd(at, out.chosen);
-      out.followedLink = way.followed;
       out.exists = true;
       out.entry = st;
       out.parent = way.dirStatus;

@@ -52,10 +52,9 @@ struct Walked {
   EntryStatus parent;  // the folder's own status
 
   // The host path the reasons name, from the walk's start: where a link was
-  // followed (followedLink), the place it led to, else the names as chosen.
+  // followed, the place it led to, else the names as chosen.
   std::string shown;
   std::string chosen;  // the names as chosen, links not replaced
-  bool followedLink = false;
   bool trusted = false;  // the entry and every folder on its way are trusted
   // Every entry named before the entry itself is root's, in a folder only
   // root may write (root-held); unheld is the first entry, the entry itself

@@ -93,6 +93,12 @@ TEST(WalkSeam, AThirdUsersEntriesInAPublicFolder) {
        },
        {"PUB", "CAT", "ALLFILES.DAT"}, WalkFor::kInput, 0, "/node/PUB/CAT/ALLFILES.DAT",
        "PUB/CAT/ALLFILES.DAT"},
+      {"a new listing's way through a third user's folder, behind the board's link",
+       [] {
+         fake::link("/node/OUT", "PUB/THIRD", kBoard);
+         fake::folder("/node/PUB/THIRD", kThird, 0755);
+       },
+       {"OUT", "NEW.TXT"}, WalkFor::kListing, kReasonUntrustedFolder, "", "PUB/THIRD"},
       {"in the board's own folder a third user's link is followed",
        [] { fake::link("/node/LIST.TXT", "/srv/target", kThird); }, {"LIST.TXT"},
        WalkFor::kListing, 0, "/srv/target", "/srv/target"},
@@ -132,6 +138,8 @@ TEST(WalkSeam, ARunThatStaysRootKeepsToWhatRootHolds) {
       {"the board's link at the listing's name, in the board's folder",
        {"WEB", "LIST.TXT"}, WalkFor::kListing, kReasonLinkNotRootHeld, "WEB/LIST.TXT"},
       {"root's link at the listing's name", {"LIST.TXT"}, WalkFor::kListing, 0, "/srv/list"},
+      {"a new listing behind the board's link to its folder", {"LISTS", "NEW.TXT"},
+       WalkFor::kListing, kReasonLinkNotRootHeld, "LISTS/NEW.TXT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,6 +152,7 @@ TEST(WalkSeam, ARunThatStaysRootKeepsToWhatRootHolds) {
     fake::folder("/node/WEB", kBoard, 0755);
     fake::link("/node/WEB/LIST.TXT", "/srv/list", kBoard);
     fake::link("/node/LIST.TXT", "/srv/list", kRoot);
+    fake::link("/node/LISTS", "/srv/board", kBoard);
     fake::folder("/srv", kRoot, 0755);
     fake::folder("/srv/board", kBoard, 0755);
     fake::file("/srv/board/ALLFILES.DAT", kRoot);

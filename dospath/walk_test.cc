@@ -63,8 +63,8 @@ TEST(Walk, FollowsAChainOfLinksUpToItsLimit) {
     Walked walked;
     walkHostPath(dir.path + "/l" + std::to_string(length), walked);
     EXPECT_EQ(walked.error, 0) << length;
-    EXPECT_TRUE(walked.followedLink);
     EXPECT_EQ(walked.shown, dir.path + "/file") << length;
+    EXPECT_EQ(walked.chosen, dir.path + "/l" + std::to_string(length)) << length;
   }
   Walked tooLong;
   walkHostPath(dir.path + "/l41", tooLong);
@@ -72,8 +72,8 @@ TEST(Walk, FollowsAChainOfLinksUpToItsLimit) {
   Walked plain;
   walkHostPath(dir.path + "/file", plain);
   EXPECT_EQ(plain.error, 0);
-  EXPECT_FALSE(plain.followedLink);
   EXPECT_EQ(plain.shown, dir.path + "/file");
+  EXPECT_EQ(plain.chosen, plain.shown);
 }
 
 // What is opened must be a regular file: a FIFO (never waited for) or a
