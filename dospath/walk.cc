@@ -219,12 +219,8 @@ void walkWay(Way& way, std::vector<Pending>& pending, WalkFor purpose, bool peek
         out.error = refused;
         out.chosen = join(way.chosen, name);
         out.shown = shownAtEnd(at, out.chosen);
-        out.exists = false;
-        out.parent = way.dirStatus;
         out.folder = std::move(way.dir);
         out.name = name;
-        out.wayHeld = way.held;
-        out.trusted = way.trusted;
         return;
       }
       if (choice.error != 0) {

@@ -48,15 +48,16 @@ struct Walked {
   Folder folder;      // the folder holding the entry, held
   std::string name;   // its name there; never a link
   bool exists = false;
-  EntryStatus entry;   // when it exists
-  EntryStatus parent;  // the folder's own status
+  // When it exists: its status, and the folder's own.
+  EntryStatus entry;
+  EntryStatus parent;
 
   // The host path the reasons name, from the walk's start: where a link was
   // followed, the place it led to, else the names as chosen.
   std::string shown;
   std::string chosen;  // the names as chosen, links not replaced
-  bool trusted = false;  // the entry and every folder on its way are trusted
-  // Every entry named before the entry itself is root's, in a folder only
+  bool trusted = false;  // it exists, and it and every folder on its way are trusted
+  // When it exists: every entry named before it is root's, in a folder only
   // root may write (root-held); unheld is the first entry, the entry itself
   // included, that is not.
   bool wayHeld = true;
