@@ -233,7 +233,7 @@ void walkWay(Way& way, std::vector<Pending>& pending, WalkFor purpose, bool peek
       at = join(way.shown, entryName);
     } else {
       if (name == "..") {
-        if (last) return fail(kReasonNamesFolder, at);
+        // A ".." at the end names a folder: the walk ends below, refused.
         Folder up;
         const int error = openParentFolder(way.dir, up);
         if (error != 0 && error != kErrorNotFound) return fail(error, at);

@@ -133,8 +133,8 @@ TEST(WalkSeam, ARunThatStaysRootKeepsToWhatRootHolds) {
        "CAT/ALLFILES.DAT"},
       {"a link into the board's folder", {"LINKED", "ALLFILES.DAT"}, WalkFor::kInput,
        kReasonNotRootHeld, "/srv/board"},
-      {"the board's file in root's folder", {"CAT", "BOARD.DAT"}, WalkFor::kInput,
-       kReasonNotRootHeld, "CAT/BOARD.DAT"},
+      {"the board's file in root's folder, named as the folder holds it",
+       {"cat", "board.dat"}, WalkFor::kInput, kReasonNotRootHeld, "CAT/BOARD.DAT"},
       {"the board's link at the listing's name, in the board's folder",
        {"WEB", "LIST.TXT"}, WalkFor::kListing, kReasonLinkNotRootHeld, "WEB/LIST.TXT"},
       {"root's link at the listing's name", {"LIST.TXT"}, WalkFor::kListing, 0, "/srv/list"},
@@ -186,6 +186,7 @@ TEST(WalkSeam, APrimitiveThatFailsIsTheReason) {
       {"openFolderAt", "/node/Files", EIO, {"FILES", "ALLFILES.DAT"}, EIO, "",
        "Files/ALLFILES.DAT"},
       {"readLinkAt", "/node/LINK.DAT", EIO, {"LINK.DAT"}, EIO, "", "LINK.DAT"},
+      {"openParentFolder", "/node", EIO, {"UP.DAT"}, EIO, "", "UP.DAT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.primitive << " on " << c.path);
@@ -194,6 +195,7 @@ TEST(WalkSeam, APrimitiveThatFailsIsTheReason) {
     fake::folder("/node/Files", kBoard, 0755);
     fake::file("/node/Files/ALLFILES.DAT", kBoard);
     fake::link("/node/LINK.DAT", "Files/ALLFILES.DAT", kBoard);
+    fake::link("/node/UP.DAT", "../node/Files/ALLFILES.DAT", kBoard);
     fake::runIn("/node");
     fake::runAs(kBoard);
     fake::failOn(c.primitive, c.path, c.injected);

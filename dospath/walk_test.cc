@@ -69,10 +69,12 @@ TEST(Walk, FollowsAChainOfLinksUpToItsLimit) {
   Walked tooLong;
   walkHostPath(dir.path + "/l41", tooLong);
   EXPECT_EQ(tooLong.error, ELOOP);
+  // Without a link, the path as written, its ".." included.
+  makeDirectory(dir.path + "/sub");
   Walked plain;
-  walkHostPath(dir.path + "/file", plain);
+  walkHostPath(dir.path + "/sub/../file", plain);
   EXPECT_EQ(plain.error, 0);
-  EXPECT_EQ(plain.shown, dir.path + "/file");
+  EXPECT_EQ(plain.shown, dir.path + "/sub/../file");
   EXPECT_EQ(plain.chosen, plain.shown);
 }
 
