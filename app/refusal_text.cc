@@ -1,7 +1,7 @@
 #include "app/refusal_text.h"
 
 #include "core/messages.h"
-#include "platform/folder.h"
+#include "platform/system.h"
 
 namespace garnovik {
 namespace {

@@ -8,7 +8,7 @@
 #include "dospath/dos_path.h"
 #include "dospath/host_input.h"
 #include "platform/file_access.h"
-#include "platform/folder.h"
+#include "platform/system.h"
 
 namespace garnovik {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/failure.h"
 #include "core/messages.h"
-#include "platform/folder.h"
+#include "platform/system.h"
 
 namespace garnovik {
 namespace {

@@ -7,7 +7,7 @@
 #include "dospath/host_input.h"
 #include "hostdata/catalogue_format.h"
 #include "platform/file_access.h"
-#include "platform/folder.h"
+#include "platform/system.h"
 
 namespace garnovik {
 namespace {

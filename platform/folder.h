@@ -22,31 +22,10 @@
 #include <vector>
 
 #include "platform/file_access.h"
+#include "platform/system.h"
 #include "platform/trust.h"
 
 namespace garnovik {
-
-// The system's code of the error the last failing call met (errno; Windows:
-// GetLastError()).
-int lastSystemError();
-
-// The text of a reason: the system's own message for a system error code
-// (strerror; Windows: FormatMessage, without its final full stop), the
-// program's own for one of its OwnReason codes.
-std::string errorText(int code);
-
-// The system's codes for the reasons a look-up by name meets.
-extern const int kErrorNotFound;      // no entry of that name
-extern const int kErrorIsDirectory;   // a folder where a file is wanted
-extern const int kErrorNotDirectory;  // a file where a folder is wanted
-extern const int kErrorLinkLoop;      // too many links, or a link that names a folder
-
-// Whether DOS paths are this system's own, so that a path is first tried as
-// the host wrote it.
-extern const bool kDosPathsAreNative;
-
-// The separator of the system's paths.
-extern const char kPathSeparator;
 
 enum class EntryKind { kRegular, kDirectory, kLink, kOther };
 
@@ -72,6 +51,9 @@ struct Folder {
   Folder& operator=(Folder&& other) noexcept;
   ~Folder();
 };
+
+// Lets go of a Folder's handle (POSIX: closes the descriptor).
+void closeFolderHandle(intptr_t handle);
 
 // Holds the folder the run starts in, once: from then on every walk that
 // starts there starts from it, whatever later happens to its name.

@@ -17,21 +17,6 @@
 static_assert(sizeof(off_t) >= 8, "64-bit file offsets (_FILE_OFFSET_BITS=64)");
 
 namespace garnovik {
-
-const bool kDosPathsAreNative = false;
-const char kPathSeparator = '/';
-const int kErrorNotFound = ENOENT;
-const int kErrorIsDirectory = EISDIR;
-const int kErrorNotDirectory = ENOTDIR;
-const int kErrorLinkLoop = ELOOP;
-
-int lastSystemError() { return errno; }
-
-std::string errorText(int code) {
-  if (const char* own = ownReasonText(code)) return own;
-  return std::strerror(code);
-}
-
 namespace {
 
 // How a folder is opened only to reach what is in it: with O_PATH (Linux),
@@ -93,22 +78,8 @@ bool isEntry(const struct stat& st, const EntryStatus& seen) {
 
 }  // namespace
 
-Folder::Folder(Folder&& other) noexcept : handle(other.handle), through(std::move(other.through)) {
-  other.handle = -1;
-}
-
-Folder& Folder::operator=(Folder&& other) noexcept {
-  if (this != &other) {
-    if (handle >= 0) ::close(fdOf(*this));
-    handle = other.handle;
-    through = std::move(other.through);
-    other.handle = -1;
-  }
-  return *this;
-}
-
-Folder::~Folder() {
-  if (handle >= 0) ::close(fdOf(*this));
+void closeFolderHandle(intptr_t handle) {
+  if (handle >= 0) ::close(static_cast<int>(handle));
 }
 
 int runFolderDescriptor() { return gRunFolder >= 0 ? gRunFolder : AT_FDCWD; }

@@ -7,31 +7,6 @@
 #include "platform/windows_text.h"
 
 namespace garnovik {
-
-const bool kDosPathsAreNative = true;
-const char kPathSeparator = '\\';
-const int kErrorNotFound = ERROR_FILE_NOT_FOUND;
-const int kErrorIsDirectory = kReasonIsDirectory;
-const int kErrorNotDirectory = ERROR_DIRECTORY;
-const int kErrorLinkLoop = ERROR_CANT_RESOLVE_FILENAME;
-
-int lastSystemError() { return static_cast<int>(GetLastError()); }
-
-std::string errorText(int code) {
-  if (const char* own = ownReasonText(code)) return own;
-  char buffer[512];
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                           static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                           buffer, sizeof buffer, nullptr);
-  std::string text(buffer, n);
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' ||
-                           text.back() == '.')) {
-    text.pop_back();
-  }
-  if (text.empty()) text = "system error " + std::to_string(code);
-  return text;
-}
-
 namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
@@ -82,18 +57,8 @@ int attributesOf(const std::string& path, EntryStatus& status) {
 
 }  // namespace
 
-Folder::Folder(Folder&& other) noexcept : handle(other.handle), through(std::move(other.through)) {
-  other.handle = -1;
-}
-
-Folder& Folder::operator=(Folder&& other) noexcept {
-  handle = other.handle;
-  through = std::move(other.through);
-  other.handle = -1;
-  return *this;
-}
-
-Folder::~Folder() = default;
+// A Folder is its path: nothing to let go of.
+void closeFolderHandle(intptr_t) {}
 
 void holdRunFolder() {}
 

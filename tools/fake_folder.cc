@@ -11,21 +11,6 @@
 #include "platform/identity.h"
 
 namespace garnovik {
-
-const bool kDosPathsAreNative = false;
-const char kPathSeparator = '/';
-const int kErrorNotFound = ENOENT;
-const int kErrorIsDirectory = EISDIR;
-const int kErrorNotDirectory = ENOTDIR;
-const int kErrorLinkLoop = ELOOP;
-
-int lastSystemError() { return errno; }
-
-std::string errorText(int code) {
-  if (const char* own = ownReasonText(code)) return own;
-  return std::strerror(code);
-}
-
 namespace {
 
 struct Node {
@@ -126,18 +111,8 @@ std::string pathOfIdentity(unsigned long long index) {
 
 }  // namespace fake
 
-Folder::Folder(Folder&& other) noexcept : handle(other.handle), through(std::move(other.through)) {
-  other.handle = -1;
-}
-
-Folder& Folder::operator=(Folder&& other) noexcept {
-  handle = other.handle;
-  through = std::move(other.through);
-  other.handle = -1;
-  return *this;
-}
-
-Folder::~Folder() = default;
+// A handle is an entry's index: nothing to let go of.
+void closeFolderHandle(intptr_t) {}
 
 void holdRunFolder() {}
 
