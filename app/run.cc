@@ -130,16 +130,17 @@ void openHostFile(InputFile& file, const char* dosName, const char* displayName,
 void openCatalogue(InputFile& file, RunState& state, int reading) {
   const std::string& dosPath = state.catalogueDosPath;
   const LocatedFile& location = state.catalogue;
-  if (!location.found) {
-    fail(fillMessage(kCannotLocate, dosPath), fileReason(location.shown, errorText(location.error)));
+  const Walked& walked = location.walked;
+  if (!walked.matched) {
+    fail(fillMessage(kCannotLocate, dosPath), fileReason(walked.shown, errorText(walked.error)));
   }
   bool opened = false;
   if (reading == 1) {
-    opened = openWalked(file, location.walked, dosPath);
+    opened = openWalked(file, walked, dosPath);
   } else {
     file.displayName = dosPath;
-    file.shownPath = location.walked.shown;
-    file.error = openForReadingAt(location.walked.folder, location.walked.name, nullptr, file);
+    file.shownPath = walked.shown;
+    file.error = openForReadingAt(walked.folder, walked.name, nullptr, file);
     opened = file.error == 0;
   }
   if (!opened) {

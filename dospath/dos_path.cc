@@ -14,17 +14,9 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-std::string join(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  std::string path = folder;
-  if (!isSeparator(path.back())) path.push_back(kPathSeparator);
-  path.append(name);
-  return path;
-}
-
 // The components from index from on, joined to shown as the system joins them.
 std::string shownRest(std::string shown, const std::vector<std::string>& components, size_t from) {
-  for (size_t i = from; i < components.size(); ++i) shown = join(shown, components[i]);
+  for (size_t i = from; i < components.size(); ++i) shown = joinShown(shown, components[i]);
   return shown;
 }
 
@@ -83,7 +75,7 @@ DosPath splitDosPath(std::string_view dosPath) {
 
 std::string shownAncestor(int levels) {
   std::string shown;
-  for (int i = 0; i < levels; ++i) shown = join(shown, "..");
+  for (int i = 0; i < levels; ++i) shown = joinShown(shown, "..");
   return shown;
 }
 
@@ -122,9 +114,6 @@ namespace {
 // Where the file lies under one root, taken when no better one was.
 void takeRoot(LocatedFile& into, Walked&& walked, const Folder& root, const std::string& shownRoot,
               bool rootTrusted) {
-  into.found = true;
-  into.shown = walked.shown;
-  into.error = walked.error;
   into.walked = std::move(walked);
   into.hasDriveRoot = copyFolder(root, into.driveRoot) == 0;
   into.shownDriveRoot = shownRoot;
@@ -137,24 +126,21 @@ LocatedFile locateDosFile(std::string_view dosPath) {
   LocatedFile located;
   DosPath split = splitDosPath(dosPath);
   if (split.endsInSeparator) {
-    located.shown = shownRest(split.absolute ? std::string() : shownAncestor(split.parentSteps),
-                              split.components, 0);
-    located.error = kReasonNamesFolder;
+    located.walked.shown = shownRest(
+        split.absolute ? std::string() : shownAncestor(split.parentSteps), split.components, 0);
+    located.walked.error = kReasonNamesFolder;
     return located;
   }
   Folder run;
   if (int error = openRunFolder(run)) {
-    located.shown = shownRest(std::string(), split.components, 0);
-    located.error = error;
+    located.walked.shown = shownRest(std::string(), split.components, 0);
+    located.walked.error = error;
     return located;
   }
   if (!split.absolute) {
     // No drive root is known while the catalogue is being found.
     const int climbed = climb(run, split.parentSteps, nullptr);
     walkDos(run, shownAncestor(climbed), true, split.components, WalkFor::kInput, located.walked);
-    located.found = located.walked.matched;
-    located.shown = located.walked.shown;
-    located.error = located.walked.error;
     return located;
   }
   Walked best;  // the try that got furthest, for the reason
@@ -174,7 +160,7 @@ LocatedFile locateDosFile(std::string_view dosPath) {
       LocatedFile& into = runStaysRoot() || trusted ? located
                           : rootTrusted            ? otherFolders
                                                    : othersRoot;
-      if (!into.found) takeRoot(into, std::move(walked), root, shownRoot, rootTrusted);
+      if (!into.walked.matched) takeRoot(into, std::move(walked), root, shownRoot, rootTrusted);
       return &into == &located;
     }
     if (!tried || walked.matchedComponents > best.matchedComponents) best = std::move(walked);
@@ -197,10 +183,9 @@ LocatedFile locateDosFile(std::string_view dosPath) {
     if (openParentFolder(root, up) != 0) break;
     root = std::move(up);
   }
-  if (otherFolders.found) return otherFolders;
-  if (othersRoot.found) return othersRoot;
-  located.shown = best.shown;
-  located.error = best.error;
+  if (otherFolders.walked.matched) return otherFolders;
+  if (othersRoot.walked.matched) return othersRoot;
+  located.walked = std::move(best);
   return located;
 }
 
@@ -227,14 +212,9 @@ Walked locateDosOutput(std::string_view dosPath, const LocatedFile& catalogue) {
     }
   }
   if (split.endsInSeparator || split.components.empty()) {
-    walked.shown = shownRest(shownStart, split.components, 0);
-    walked.error = kReasonNamesFolder;
-    return walked;
-  }
-  if (split.absolute && driveRoot != nullptr && catalogue.untrustedRoot) {
-    walked.shown = shownRest(shownStart, split.components, 0);
-    walked.error = kReasonUntrustedRoot;
-    return walked;
+    error = kReasonNamesFolder;
+  } else if (split.absolute && driveRoot != nullptr && catalogue.untrustedRoot) {
+    error = kReasonUntrustedRoot;
   }
   if (error != 0) {
     walked.shown = shownRest(shownStart, split.components, 0);

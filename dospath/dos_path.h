@@ -61,7 +61,9 @@ bool openNodeFile(InputFile& file, const char* dosName, const std::string& displ
 bool openHostPath(InputFile& file, const std::string& path, const std::string& displayName);
 
 struct LocatedFile {
-  bool found = false;  // every component named an entry: walked.error may still refuse it
+  // Where it was found (walked.matched: every component named an entry, and
+  // walked.error may still refuse it); else walked.shown and walked.error
+  // tell of the try that matched the most components.
   Walked walked;
   // The drive root was found only through untrusted folders: it serves the
   // catalogue, never the listing.
@@ -69,8 +71,6 @@ struct LocatedFile {
   bool hasDriveRoot = false;  // an absolute path was found under driveRoot
   Folder driveRoot;
   std::string shownDriveRoot;
-  std::string shown;  // the host path the reasons name: the file, or the try that got furthest
-  int error = 0;      // why it was not found
 };
 
 // Finds an existing regular file named by a DOS path, searching the run's
@@ -81,8 +81,7 @@ struct LocatedFile {
 // own folders are entered whoever owns them); failing that, the nearest
 // under which the file exists at all, marked untrustedRoot: it serves the
 // catalogue, never the listing. A run that stays root takes the nearest
-// under which it exists at all. When it is not found, shown and error tell
-// of the try that matched the most components.
+// under which it exists at all.
 LocatedFile locateDosFile(std::string_view dosPath);
 
 // Finds where a file named by a DOS path is to be written, through trusted

@@ -125,7 +125,7 @@ TEST(DosPath, LocatesInputFilesWithoutRegardToCase) {
   ScopedChdir enter(tree.node);
   for (const Case& c : cases) {
     LocatedFile located = locateDosFile(c.dos);
-    EXPECT_EQ(located.found && located.error == 0, !c.path.empty()) << c.dos;
+    EXPECT_EQ(located.walked.matched && located.walked.error == 0, !c.path.empty()) << c.dos;
     if (!c.path.empty()) {
       EXPECT_TRUE(endsAt(located.walked, c.path)) << c.dos;
     }
@@ -160,9 +160,9 @@ TEST(DosPath, MatchesNamesAmongEntriesOfTheKindWanted) {
   writeFile(dir.path + "/MAKEWILD.DAT", "x");
   ScopedChdir enter(dir.path);
   LocatedFile catalogue = locateDosFile("FILES\\ALLFILES.DAT");
-  EXPECT_TRUE(catalogue.found);
+  EXPECT_TRUE(catalogue.walked.matched);
   EXPECT_TRUE(endsAt(catalogue.walked, dir.path + "/Files/ALLFILES.DAT"));
-  EXPECT_EQ(catalogue.shown, "Files/ALLFILES.DAT");
+  EXPECT_EQ(catalogue.walked.shown, "Files/ALLFILES.DAT");
   InputFile makewild;
   EXPECT_TRUE(openNodeFile(makewild, "makewild.dat", "MAKEWILD.DAT"));
   EXPECT_EQ(makewild.foundPath, "MAKEWILD.DAT");

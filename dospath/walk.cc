@@ -1,5 +1,6 @@
 #include "dospath/walk.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/dos_text.h"
@@ -33,29 +34,31 @@ struct Way {
   int links = 0;
 };
 
-std::string join(const std::string& folder, const std::string& name) {
-  if (folder.empty() || folder == ".") return name;
-  std::string path = folder;
-  if (path.back() != kPathSeparator && path.back() != '/') path.push_back(kPathSeparator);
-  path.append(name);
-  return path;
-}
-
-// Puts the components of a link's text on the stack (the first on top);
-// empty components and "." change nothing. How many were put there.
-size_t pushLinkText(std::vector<Pending>& pending, const std::string& text) {
+// Puts the components of a path (a link's text, or a host path as written)
+// on the stack, matched exactly, the first on top; empty components and "."
+// change nothing. How many were put there.
+size_t pushComponents(std::vector<Pending>& pending, const std::string& text, bool written) {
   const size_t mark = pending.size();
   size_t i = 0;
   while (i < text.size()) {
     size_t start = i;
-    while (i < text.size() && text[i] != '/') ++i;
+    while (i < text.size() && text[i] != '/' && text[i] != kPathSeparator) ++i;
     std::string component = text.substr(start, i - start);
     if (i < text.size()) ++i;
     if (component.empty() || component == ".") continue;
-    pending.push_back(Pending{std::move(component), false, false});
+    pending.push_back(Pending{std::move(component), false, written});
   }
-  for (size_t a = mark, b = pending.size(); a + 1 < b; ++a, --b) std::swap(pending[a], pending[b - 1]);
+  std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
   return pending.size() - mark;
+}
+
+// The path a reason names where the walk stopped at name, with the
+// components still to walk after it, as written.
+std::string shownOn(const std::string& folder, const std::string& name,
+                    const std::vector<Pending>& pending) {
+  std::string shown = joinShown(folder, name);
+  for (size_t i = pending.size(); i-- > 0;) shown = joinShown(shown, pending[i].name);
+  return shown;
 }
 
 void walkWay(Way& way, std::vector<Pending>& pending, WalkFor purpose, bool peek, Walked& out);
@@ -97,6 +100,7 @@ struct Choice {
   std::string name;       // the entry chosen
   EntryStatus status;
   std::string shownName;  // when none is: the name the reason shows
+  bool anyStands = false;  // something stands under the name in some case (a dangling link)
 };
 
 // Chooses among the entries of the way's folder that match name: the
@@ -118,6 +122,7 @@ Choice choose(const Way& way, const std::string& name, bool wantFolder, bool tru
   };
   auto kindOf = [&](const std::string& entry, EntryStatus& status) {
     if (int error = statAt(way.dir, entry, status)) return error;
+    choice.anyStands = true;
     return kindError(way, entry, status, wantFolder);
   };
   EntryStatus exact;
@@ -165,19 +170,6 @@ Choice choose(const Way& way, const std::string& name, bool wantFolder, bool tru
   return choice;
 }
 
-// Whether the name, or one that differs from it only in case, stands in
-// the way's folder as anything at all (a link pointing nowhere).
-bool anyEntryNamed(const Way& way, const std::string& name) {
-  EntryStatus status;
-  if (statAt(way.dir, name, status) == 0) return true;
-  std::vector<std::string> names;
-  listFolder(way.dir, names);
-  for (const std::string& entry : names) {
-    if (equalsIgnoringAsciiCase(entry, name) && statAt(way.dir, entry, status) == 0) return true;
-  }
-  return false;
-}
-
 void walkWay(Way& way, std::vector<Pending>& pending, WalkFor purpose, bool peek, Walked& out) {
   const bool staysRoot = !peek && runStaysRoot();
   // The first rule that refused an entry, and the path its reason names
@@ -204,7 +196,7 @@ void walkWay(Way& way, std::vector<Pending>& pending, WalkFor purpose, bool peek
     pending.pop_back();
     const bool last = pending.empty();
     const std::string& name = next.name;
-    std::string at = join(way.shown, name);
+    std::string at = joinShown(way.shown, name);
     EntryStatus st;
     std::string entryName = name;
     if (next.dos) {
@@ -213,24 +205,20 @@ void walkWay(Way& way, std::vector<Pending>& pending, WalkFor purpose, bool peek
       if (choice.error == kErrorNotFound && last && purpose == WalkFor::kListing && !peek) {
         // A new listing, under the name as written, where nothing at all
         // stands under it in any case.
-        if (anyEntryNamed(way, name)) {
-          return fail(kReasonDanglingLink, join(way.chosen, choice.shownName));
+        if (choice.anyStands) {
+          return fail(kReasonDanglingLink, joinShown(way.chosen, choice.shownName));
         }
         out.error = refused;
-        out.chosen = join(way.chosen, name);
+        out.chosen = joinShown(way.chosen, name);
         out.shown = shownAtEnd(at, out.chosen);
         out.folder = std::move(way.dir);
         out.name = name;
         return;
       }
-      if (choice.error != 0) {
-        std::string shown = join(way.chosen, choice.shownName);
-        for (size_t i = pending.size(); i-- > 0;) shown = join(shown, pending[i].name);
-        return fail(choice.error, shown);
-      }
+      if (choice.error != 0) return fail(choice.error, shownOn(way.chosen, choice.shownName, pending));
       entryName = choice.name;
       st = choice.status;
-      at = join(way.shown, entryName);
+      at = joinShown(way.shown, entryName);
     } else {
       if (name == "..") {
         // A ".." at the end names a folder: the walk ends below, refused.
@@ -239,8 +227,8 @@ void walkWay(Way& way, std::vector<Pending>& pending, WalkFor purpose, bool peek
         if (error != 0 && error != kErrorNotFound) return fail(error, at);
         if (error == 0) way.dir = std::move(up);  // the root's ".." is the root
         if (int statError = statFolder(way.dir, way.dirStatus)) return fail(statError, at);
-        way.shown = join(way.shown, "..");
-        if (next.written) way.chosen = join(way.chosen, "..");
+        way.shown = joinShown(way.shown, "..");
+        if (next.written) way.chosen = joinShown(way.chosen, "..");
         continue;
       }
       if (int error = statAt(way.dir, name, st)) return fail(error, at);
@@ -267,21 +255,21 @@ void walkWay(Way& way, std::vector<Pending>& pending, WalkFor purpose, bool peek
       if (++way.links > kMaxLinks) return fail(kErrorLinkLoop, at);
       std::string text;
       if (int error = readLinkAt(way.dir, entryName, text)) return fail(error, at);
-      if (next.written) way.chosen = join(way.chosen, entryName);
+      if (next.written) way.chosen = joinShown(way.chosen, entryName);
       if (text[0] == '/') {
         if (int error = openRootFolder(way.dir)) return fail(error, at);
         if (int error = statFolder(way.dir, way.dirStatus)) return fail(error, at);
         way.shown = "/";
       }
       // A link to "/" or "." names a folder, or loops when more follows.
-      if (pushLinkText(pending, text) == 0) return fail(kErrorLinkLoop, at);
+      if (pushComponents(pending, text, false) == 0) return fail(kErrorLinkLoop, at);
       way.followed = true;
       continue;
     }
     if (last) {
       out.matched = true;
       out.error = refused;
-      out.chosen = next.written ? join(way.chosen, entryName) : way.chosen;
+      out.chosen = next.written ? joinShown(way.chosen, entryName) : way.chosen;
       out.shown = shownAtEnd(at, out.chosen);
       out.exists = true;
       out.entry = st;
@@ -305,23 +293,28 @@ void walkWay(Way& way, std::vector<Pending>& pending, WalkFor purpose, bool peek
     Folder folder;
     if (int error = openFolderAt(way.dir, entryName, st, folder, throughParent)) {
       // Not reached through a link: the reason names the path as written on.
-      if (way.followed) return fail(error, at);
-      std::string shown = join(way.chosen, entryName);
-      for (size_t i = pending.size(); i-- > 0;) shown = join(shown, pending[i].name);
-      return fail(error, shown);
+      return fail(error, way.followed ? at : shownOn(way.chosen, entryName, pending));
     }
     if (!folder.through.empty()) way.held = false;
     way.trusted = entryTrusted;
     way.dir = std::move(folder);
     way.dirStatus = st;
     way.shown = at;
-    if (next.written) way.chosen = join(way.chosen, entryName);
+    if (next.written) way.chosen = joinShown(way.chosen, entryName);
     if (next.dos) ++out.matchedComponents;
   }
   fail(kReasonNamesFolder, way.shown);  // the path named "/" or "."
 }
 
 }  // namespace
+
+std::string joinShown(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder == ".") return name;
+  std::string path = folder;
+  if (path.back() != kPathSeparator && path.back() != '/') path.push_back(kPathSeparator);
+  path.append(name);
+  return path;
+}
 
 void walkDos(const Folder& start, const std::string& shownStart, bool startTrusted,
              const std::vector<std::string>& components, WalkFor purpose, Walked& out) {
@@ -367,17 +360,7 @@ void walkHostPath(const std::string& path, Walked& out) {
   }
   way.shown = way.chosen = absolute ? way.dir.through.empty() ? "/" : way.dir.through : "";
   std::vector<Pending> pending;
-  size_t i = from;
-  while (i < path.size()) {
-    size_t start = i;
-    while (i < path.size() && path[i] != '/' && path[i] != kPathSeparator) ++i;
-    std::string component = path.substr(start, i - start);
-    if (i < path.size()) ++i;
-    if (component.empty() || component == ".") continue;
-    pending.push_back(Pending{std::move(component), false, true});
-  }
-  for (size_t a = 0, b = pending.size(); a + 1 < b; ++a, --b) std::swap(pending[a], pending[b - 1]);
-  if (pending.empty()) {
+  if (pushComponents(pending, path.substr(from), true) == 0) {
     out.error = kReasonNamesFolder;
     out.shown = path;
     return;

@@ -64,6 +64,11 @@ struct Walked {
   std::string unheld;
 };
 
+// folder and name joined as the reasons show host paths: the system's
+// separator between them, none after one that ends in a separator, and the
+// bare name in the walk's start ("" or ".").
+std::string joinShown(const std::string& folder, const std::string& name);
+
 // Walks the DOS components from start (shown as shownStart; startTrusted
 // tells whether the way to it counts as trusted): the inner ones as folders,
 // the last as a regular file.

@@ -29,7 +29,7 @@ Scanned scanAt(const std::string& dosPath, const std::string& dir) {
     ScopedChdir enter(dir);
     const LocatedFile location = locateDosFile(dosPath);
     InputFile file;
-    if (!location.found || !openWalked(file, location.walked, "C:\\WC\\ALLFILES.DAT")) {
+    if (!location.walked.matched || !openWalked(file, location.walked, "C:\\WC\\ALLFILES.DAT")) {
       scanned.failure = "\n\nCannot locate C:\\WC\\ALLFILES.DAT\n\n";
       return scanned;
     }

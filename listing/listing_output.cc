@@ -88,39 +88,40 @@ void removeStaleTemps(const Folder& folder) {
   }
 }
 
-// A private named temporary file from the start.
-int createNamedTemp(ListingOutput& out) {
+// Gives the temporary file a fresh random name by make(name), tried again
+// while the name is taken; the name is kept once it is the file's.
+template <typename Make>
+int underFreshName(ListingOutput& out, Make make) {
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     char name[kTempNameRoom];
     if (!randomTempName(name)) return kReasonNoRandomName;
-    holdInterrupts();
-    // Armed before the file exists, so that an interrupt never leaves it.
-    if (!armInterruptRemoval(out.folder, name)) {
-      releaseInterrupts();
-      return kErrorNameTooLong;
-    }
-    const int error = createExclusiveAt(out.folder, name, out.file);
+    const int error = make(name);
     if (error == 0) std::memcpy(out.tempName, name, sizeof name);
-    if (error != 0) disarmInterruptRemoval();
-    releaseInterrupts();
     if (error != kErrorNameTaken) return error;
   }
   return kErrorNameTaken;
 }
 
-// Gives the nameless file a fresh temporary name.
+// A private named temporary file from the start, armed for an interrupt
+// before it exists, so that an interrupt never leaves it.
+int createNamedTemp(ListingOutput& out) {
+  return underFreshName(out, [&out](const char* name) {
+    holdInterrupts();
+    int error = armInterruptRemoval(out.folder, name) ? createExclusiveAt(out.folder, name, out.file)
+                                                      : kErrorNameTooLong;
+    if (error != 0) disarmInterruptRemoval();
+    releaseInterrupts();
+    return error;
+  });
+}
+
+// Names the nameless file once it is complete.
 int nameTemp(ListingOutput& out) {
-  for (int attempt = 0; attempt < kNameTries; ++attempt) {
-    char name[kTempNameRoom];
-    if (!randomTempName(name)) return kReasonNoRandomName;
+  return underFreshName(out, [&out](const char* name) {
     const int error = nameNamelessAt(out.file, out.folder, name);
-    if (error == 0) {
-      std::memcpy(out.tempName, name, sizeof name);
-      armInterruptRemoval(out.folder, name);
-    }
-    if (error != kErrorNameTaken) return error;
-  }
-  return kErrorNameTaken;
+    if (error == 0) armInterruptRemoval(out.folder, name);
+    return error;
+  });
 }
 
 }  // namespace

@@ -76,6 +76,12 @@ bool isEntry(const struct stat& st, const EntryStatus& seen) {
          static_cast<uint64_t>(st.st_ino) == seen.identity.index;
 }
 
+// 0 when the entry is a regular file and, when seen is given, that entry.
+int readableError(const struct stat& st, const EntryStatus* seen) {
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : kReasonNotRegularFile;
+  return seen != nullptr && !isEntry(st, *seen) ? ENOENT : 0;
+}
+
 }  // namespace
 
 void closeFolderHandle(intptr_t handle) {
@@ -202,10 +208,7 @@ int openForReadingAt(const Folder& folder, const std::string& name, const EntryS
     const int held = ::openat(fdOf(folder), path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (held < 0) return errno;
     struct stat st;
-    const bool ok = ::fstat(held, &st) == 0;
-    int error = ok ? 0 : errno;
-    if (ok && !S_ISREG(st.st_mode)) error = S_ISDIR(st.st_mode) ? EISDIR : kReasonNotRegularFile;
-    if (ok && error == 0 && seen != nullptr && !isEntry(st, *seen)) error = ENOENT;
+    int error = ::fstat(held, &st) == 0 ? readableError(st, seen) : errno;
     if (error == 0) {
       char proc[64];
       std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", held);
@@ -228,11 +231,7 @@ int openForReadingAt(const Folder& folder, const std::string& name, const EntryS
   }
   if (fd < 0) return errno;
   struct stat st;
-  int error = ::fstat(fd, &st) == 0 ? 0 : errno;
-  if (error == 0 && !S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? EISDIR : kReasonNotRegularFile;
-  }
-  if (error == 0 && seen != nullptr && !isEntry(st, *seen)) error = ENOENT;
+  int error = ::fstat(fd, &st) == 0 ? readableError(st, seen) : errno;
   if (error == 0) {
     int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) error = errno;
